@@ -1,0 +1,4 @@
+library(testthat)
+library(plovenix)
+
+test_check("plovenix")

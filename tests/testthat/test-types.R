@@ -1,0 +1,55 @@
+test_that("each accepted type is coerced to double, leaving the argument as it was", {
+  cases <- list(
+    list(x = c(7L, 12L, NA), want = c(1, 1, NA), label = "integer"),
+    list(x = c(TRUE, FALSE, NA), want = c(1, 1, NA), label = "logical"),
+    list(x = as.raw(c(0, 3, 255)), want = c(1, 1, 1), label = "raw"),
+    list(x = c(1.25 + 0i, -0.5 + 0i), want = c(2, 3), label = "complex"),
+    list(x = 3:6, want = c(1, 1, 1, 1), label = "compact integer sequence")
+  )
+  for (case in cases) {
+    before <- case$x
+    for (f in list(quarter_position, set_quarter_position)) {
+      got <- f(case$x)
+      expect_identical(got, case$want, label = case$label)
+      expect_identical(case$x, before, label = case$label)
+    }
+  }
+})
+
+test_that("complex values with imaginary parts warn as R's coercion does", {
+  x <- c(1.5 + 2i)
+  expect_warning(got <- quarter_position(x), "imaginary parts discarded")
+  expect_identical(got, 3)
+  expect_identical(x, 1.5 + 2i)
+})
+
+test_that("attributes are kept", {
+  named <- c(a = 0.25, b = 1.5)
+  mat <- matrix(c(1.25, 2.5, 3.75, 4), 2, dimnames = list(c("r1", "r2"), NULL))
+  quarterly <- ts(c(5, 6, 7, 8, 9), start = c(2020, 2), frequency = 4)
+  cases <- list(
+    list(x = named, label = "names"),
+    list(x = mat, label = "dim and dimnames"),
+    list(x = time(quarterly), label = "ts"),
+    list(x = structure(c(1.5, 2), class = "my_class", note = "kept"),
+         label = "class and custom attribute"),
+    list(x = c(a = 1L, b = 2L), label = "names of a coerced integer")
+  )
+  for (case in cases) {
+    got <- quarter_position(case$x)
+    expect_identical(attributes(got), attributes(case$x), label = case$label)
+    expect_identical(as.vector(unclass(got)),
+                     base_quarter(as.double(unclass(case$x))),
+                     label = case$label)
+  }
+})
+
+test_that("the time index of R's quarterly series gives their cycle", {
+  for (name in c("UKgas", "JohnsonJohnson", "UKDriverDeaths", "presidents")) {
+    series <- get(name, envir = asNamespace("datasets"))
+    if (frequency(series) != 4) next
+    q <- quarter_position(time(series))
+    expect_identical(as.vector(q), as.double(cycle(series)), label = name)
+    expect_identical(tsp(q), tsp(series), label = name)
+  }
+})
