@@ -24,8 +24,7 @@ kernel_fn choose_path() {
 
 const kernel_path kernel_paths[] = {
 #if PLOVENIX_X86_PATHS
-    {"avx512", x86::run_avx512, x86::has_avx512},
-    {"avx2", x86::run_avx2, x86::has_avx2},
+    {"avx2+fma", x86::run_avx2_fma, x86::has_avx2_fma},
     {"sse4.1", x86::run_sse41, x86::has_sse41},
 #endif
     {"scalar", run_scalar, always},

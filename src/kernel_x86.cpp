@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
 namespace plovenix {
 namespace x86 {
 
@@ -13,14 +15,9 @@ bool has_sse41() {
   return __builtin_cpu_supports("sse4.1");
 }
 
-bool has_avx2() {
+bool has_avx2_fma() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
-bool has_avx512() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
 namespace {
@@ -37,60 +34,35 @@ __attribute__((target("sse4.1"))) inline __m128d quarter_pd(__m128d v) {
   return _mm_add_pd(_mm_mul_pd(f, _mm_set1_pd(4.0)), _mm_set1_pd(1.0));
 }
 
-__attribute__((target("avx2"))) inline __m256d quarter_pd(__m256d v) {
+// The fused multiply-add rounds once where the pair rounds twice, but the
+// product by 4 is exact, so both give the same bits.
+__attribute__((target("avx2,fma"))) inline __m256d quarter_pd(__m256d v) {
   const __m256d f = _mm256_sub_pd(v, _mm256_round_pd(v, _MM_FROUND_FLOOR));
-  return _mm256_add_pd(_mm256_mul_pd(f, _mm256_set1_pd(4.0)),
-                       _mm256_set1_pd(1.0));
-}
-
-__attribute__((target("avx512f"))) inline __m512d quarter_pd(__m512d v) {
-  // The masked form names its pass-through operand; the plain one trips a
-  // false -Wmaybe-uninitialized in GCC 12's headers.
-  const __m512d fl = _mm512_mask_roundscale_pd(
-      v, 0xFF, v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-  const __m512d f = _mm512_sub_pd(v, fl);
-  return _mm512_add_pd(_mm512_mul_pd(f, _mm512_set1_pd(4.0)),
-                       _mm512_set1_pd(1.0));
-}
-
-__attribute__((target("sse4.1"))) inline void tail_sse41(double *x,
-                                                         std::ptrdiff_t n) {
-  std::ptrdiff_t i = 0;
-  for (; i + 2 <= n; i += 2) _mm_storeu_pd(x + i, quarter_pd(_mm_loadu_pd(x + i)));
-  if (i < n) _mm_store_sd(x + i, quarter_sd(_mm_load_sd(x + i)));
+  return _mm256_fmadd_pd(f, _mm256_set1_pd(4.0), _mm256_set1_pd(1.0));
 }
 
 }  // namespace
 
 __attribute__((target("sse4.1"))) void run_sse41(double *x, std::ptrdiff_t n) {
-  tail_sse41(x, n);
+  std::ptrdiff_t i = 0;
+  for (; i + 2 <= n; i += 2) _mm_storeu_pd(x + i, quarter_pd(_mm_loadu_pd(x + i)));
+  if (i < n) _mm_store_sd(x + i, quarter_sd(_mm_load_sd(x + i)));
 }
 
-__attribute__((target("avx2"))) void run_avx2(double *x, std::ptrdiff_t n) {
+__attribute__((target("avx2,fma"))) void run_avx2_fma(double *x,
+                                                       std::ptrdiff_t n) {
+  // R's vectors are 16-byte aligned; step to a 32-byte boundary so that no
+  // load or store of the main loop splits a cache line.
   std::ptrdiff_t i = 0;
+  while (i < n && reinterpret_cast<std::uintptr_t>(x + i) % 32 != 0) ++i;
+  run_sse41(x, i);
   for (; i + 8 <= n; i += 8) {
-    const __m256d a = _mm256_loadu_pd(x + i);
-    const __m256d b = _mm256_loadu_pd(x + i + 4);
-    _mm256_storeu_pd(x + i, quarter_pd(a));
-    _mm256_storeu_pd(x + i + 4, quarter_pd(b));
+    const __m256d a = _mm256_load_pd(x + i);
+    const __m256d b = _mm256_load_pd(x + i + 4);
+    _mm256_store_pd(x + i, quarter_pd(a));
+    _mm256_store_pd(x + i + 4, quarter_pd(b));
   }
-  tail_sse41(x + i, n - i);
-}
-
-__attribute__((target("avx512f"))) void run_avx512(double *x,
-                                                   std::ptrdiff_t n) {
-  std::ptrdiff_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m512d a = _mm512_loadu_pd(x + i);
-    const __m512d b = _mm512_loadu_pd(x + i + 8);
-    _mm512_storeu_pd(x + i, quarter_pd(a));
-    _mm512_storeu_pd(x + i + 8, quarter_pd(b));
-  }
-  for (; i < n; i += 8) {
-    const std::ptrdiff_t left = n - i;
-    const __mmask8 m = left >= 8 ? 0xFF : static_cast<__mmask8>((1u << left) - 1);
-    _mm512_mask_storeu_pd(x + i, m, quarter_pd(_mm512_maskz_loadu_pd(m, x + i)));
-  }
+  run_sse41(x + i, n - i);  // the last 0 to 7 elements
 }
 
 }  // namespace x86

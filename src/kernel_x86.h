@@ -3,7 +3,8 @@
 
 // Vector paths for x86-64. Each is compiled under its own target attribute
 // and taken only when the CPU (and OS) support it, so the build needs no
-// -march flag and no ifunc.
+// -march flag and no ifunc. AVX-512 measured no faster than AVX2 here: the
+// pass is bound by memory, not by arithmetic.
 
 #include <cstddef>
 
@@ -18,12 +19,10 @@ namespace plovenix {
 namespace x86 {
 
 bool has_sse41();
-bool has_avx2();
-bool has_avx512();
+bool has_avx2_fma();
 
 void run_sse41(double *x, std::ptrdiff_t n);
-void run_avx2(double *x, std::ptrdiff_t n);
-void run_avx512(double *x, std::ptrdiff_t n);
+void run_avx2_fma(double *x, std::ptrdiff_t n);
 
 }  // namespace x86
 }  // namespace plovenix
