@@ -9,7 +9,8 @@ RENV    := R_LIBS=$(LIB) NOT_CRAN=true
 SOURCES := DESCRIPTION NAMESPACE $(wildcard R/*.R src/*.cpp src/*.h man/*.Rd \
            tests/*.R tests/testthat/*.R demo/*)
 
-.PHONY: all deps build install demo test check kernel-test bench docs clean
+.PHONY: all deps build install demo test check kernel-test bench docs clean \
+        sanitize valgrind torture
 
 all: test
 
@@ -37,6 +38,33 @@ kernel-test:
 	  tests/kernel/kernel_paths.cpp src/kernel.cpp src/kernel_x86.cpp
 	tests/kernel/kernel-paths
 
+# The test suite against a build under AddressSanitizer and UBSan. R is not
+# built with them, so their runtimes are preloaded; leak detection is off
+# because R does not free everything at exit. Any report fails the target.
+SAN_LIB  := $(CURDIR)/.lib-sanitize
+SAN_RT   := $(shell $(CXX) -print-file-name=libasan.so):$(shell $(CXX) -print-file-name=libubsan.so)
+sanitize: deps $(TARBALL)
+	mkdir -p $(SAN_LIB)
+	R_MAKEVARS_USER=$(CURDIR)/tools/sanitize.mk $(RENV) \
+	  R CMD INSTALL --preclean --no-test-load -l $(SAN_LIB) $(TARBALL)
+	LD_PRELOAD=$(SAN_RT) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  PLOVENIX_INSTRUMENTED=sanitizers R_LIBS=$(LIB) \
+	  Rscript tools/run-tests.R $(SAN_LIB) >.sanitize.log 2>&1; rc=$$?; \
+	  cat .sanitize.log; [ $$rc -eq 0 ] && \
+	  ! grep -E 'ERROR: AddressSanitizer|runtime error:' .sanitize.log
+
+# The test suite under valgrind's memcheck; any error fails the target.
+valgrind: install
+	PLOVENIX_INSTRUMENTED=valgrind $(RENV) R --vanilla -d \
+	  "valgrind --error-exitcode=3 --suppressions=$(CURDIR)/tools/valgrind.supp" \
+	  -f tools/run-tests.R --args $(LIB)
+
+# The collection-safety cases with the garbage collector tortured at every
+# allocation of a call, rejected calls included.
+torture: install
+	PLOVENIX_TORTURE_WAITS=80 $(RENV) Rscript tools/run-tests.R $(LIB) gc
+
 bench: install
 	$(RENV) Rscript bench/run.R
 
@@ -45,4 +73,5 @@ docs:
 	Rscript -e 'roxygen2::roxygenise(load_code = roxygen2::load_source)'
 
 clean:
-	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so tests/kernel/kernel-paths
+	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so tests/kernel/kernel-paths \
+	  .lib-sanitize .sanitize.log

@@ -1,0 +1,89 @@
+# Everything R can hand to .Call: each object is either transformed exactly
+# as the base R formula would, or rejected with an R error, and is left as
+# it was. Afterwards a full gc() runs and the random stream is unchanged.
+methods::setClass("plovenix_num", contains = "numeric", where = environment())
+methods::setClass("plovenix_rec", methods::representation(x = "numeric"),
+                  where = environment())
+s4_num <- methods::new("plovenix_num", c(1.25, 2.5))
+s4_rec <- methods::new("plovenix_rec", x = 0.5)
+
+bare_doubles <- function(x) {
+  x <- unserialize(serialize(x, NULL))
+  attributes(x) <- NULL
+  suppressWarnings(as.double(x))
+}
+
+hostile_objects <- function() {
+  set.seed(99)
+  raw_bits <- readBin(as.raw(sample.int(256, 8 * 257, TRUE) - 1L), "double", n = 257)
+  list(
+    null = NULL, symbol = as.name("x"), pairlist = pairlist(a = 1.5),
+    closure = function(x) x, builtin = sum, special = quote, environment = new.env(),
+    language = quote(f(1.5)), character = c("1.25", NA), list = list(1.25),
+    expression = expression(1.25), external_pointer = methods::new("externalptr"),
+    s4_object = s4_rec, data_frame = data.frame(t = c(1.25, 2.5)),
+    bytecode = compiler::compile(quote(1.25)),
+    random_bits = raw_bits,
+    nan_payloads = readBin(as.raw(c(1, 0, 0, 0, 0, 0, 0xf8, 0x7f,
+                                    0xa2, 7, 0, 0, 0, 0, 0xf0, 0x7f,
+                                    1, 0, 0, 0, 0, 0, 0xf0, 0xff)), "double", n = 3),
+    subnormals = c(5e-324, -5e-324, 2.2e-308, -1e-310),
+    compact_int = 1:10, compact_double = as.double(-3:6),
+    wrapped_double = .Internal(wrap_meta(c(0.25, -1.5), 1L, 1L)),
+    wrapped_int = .Internal(wrap_meta(c(3L, 1L), 0L, 0L)),
+    wrapped_compact = .Internal(wrap_meta(as.double(1:4), 1L, 1L)),
+    named = c(a = 0.25, b = 1.75), matrix = matrix(c(0.5, 1.5, 2.25, 3), 2),
+    classed = structure(c(1.25, 2), class = c("odd", "thing")),
+    odd_attributes = structure(c(1.5, 2.5), tsp = NULL, dim = 2L,
+                               weird = list(quote(x), NULL), names = c("", NA)),
+    factor = factor(c("b", "a")), s4_numeric = s4_num,
+    complex = c(1.25 + 0i, 2 + 3i), raw = as.raw(c(0, 255)), logical = NA,
+    long_doubles = runif(1e5, -1e6, 1e6)
+  )
+}
+
+test_that("every kind of object is transformed exactly or rejected", {
+  objects <- hostile_objects()
+  set.seed(7)
+  want_stream <- runif(3)
+  set.seed(7)
+  for (name in names(objects)) {
+    for (f in c("quarter_position", "set_quarter_position")) {
+      x <- objects[[name]]
+      snapshot <- serialize(x, NULL)
+      res <- tryCatch(
+        suppressWarnings(match.fun(f)(x)),
+        error = function(e) e
+      )
+      label <- paste(f, name)
+      if (inherits(res, "error")) {
+        expect_s3_class(res, "Rcpp::not_compatible")
+      } else {
+        expect_true(is.double(res), label = label)
+        expect_identical(bare_doubles(res), base_quarter(bare_doubles(unserialize(snapshot))),
+                         label = label)
+      }
+      # Only set_quarter_position() on an ordinary double rewrites x.
+      in_place <- f == "set_quarter_position" && is.double(x) &&
+        !grepl("^(compact|wrapped)", name)
+      if (!in_place) {
+        expect_identical(serialize(x, NULL), snapshot, label = label)
+      }
+    }
+  }
+  expect_no_error(gc(full = TRUE))
+  expect_identical(runif(3), want_stream)
+})
+
+test_that("rejected and accepted kinds are the expected ones", {
+  objects <- hostile_objects()
+  accepted <- vapply(objects, function(x) {
+    !inherits(tryCatch(suppressWarnings(quarter_position(x)), error = identity), "error")
+  }, NA)
+  expect_setequal(names(accepted)[accepted], c(
+    "random_bits", "nan_payloads", "subnormals", "compact_int", "compact_double",
+    "wrapped_double", "wrapped_int", "wrapped_compact", "named", "matrix",
+    "classed", "odd_attributes", "factor", "s4_numeric", "complex", "raw",
+    "logical", "long_doubles"
+  ))
+})

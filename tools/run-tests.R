@@ -1,0 +1,9 @@
+# Runs the test suite against the copy of plovenix installed in the library
+# given as the first argument; used by the sanitizer, valgrind and torture
+# targets. A second argument limits the run to one test file.
+args <- commandArgs(trailingOnly = TRUE)
+library(plovenix, lib.loc = args[[1]])
+library(testthat)
+filter <- if (length(args) > 1) args[[2]]
+testthat::test_dir("tests/testthat", filter = filter, reporter = "check",
+                   load_package = "none", stop_on_failure = TRUE)
