@@ -54,10 +54,11 @@ sanitize: deps $(TARBALL)
 	  cat .sanitize.log; [ $$rc -eq 0 ] && \
 	  ! grep -E 'ERROR: AddressSanitizer|runtime error:' .sanitize.log
 
-# The test suite under valgrind's memcheck; any error fails the target.
+# The test suite under valgrind's memcheck; any error fails the target. R's own
+# start-up reports nothing here, so no suppressions are needed.
 valgrind: install
 	PLOVENIX_INSTRUMENTED=valgrind $(RENV) R --vanilla -d \
-	  "valgrind --error-exitcode=3 --suppressions=$(CURDIR)/tools/valgrind.supp" \
+	  "valgrind --error-exitcode=3" \
 	  -f tools/run-tests.R --args $(LIB)
 
 # The collection-safety cases with the garbage collector tortured at every
