@@ -22,8 +22,13 @@ $(TARBALL): $(SOURCES)
 
 build: $(TARBALL)
 
-install: deps $(TARBALL)
+INSTALLED := $(LIB)/$(PKG)/DESCRIPTION
+
+# Reinstalls only when the tarball has changed since the last install.
+$(INSTALLED): $(TARBALL)
 	$(RENV) R CMD INSTALL --no-test-load -l $(LIB) $(TARBALL)
+
+install: deps $(INSTALLED)
 
 demo: install
 	$(RENV) Rscript -e 'demo("quarters", package = "$(PKG)", ask = FALSE, echo = TRUE)'

@@ -131,20 +131,7 @@ cat("\nTargets (medians of interleaved ratios):\n")
 print(targets, row.names = FALSE)
 write.csv(targets, file.path(out_dir, "targets.csv"), row.names = FALSE)
 
-# 4. Allocations: none that grows with n in place, one vector for the copy.
-alloc <- vapply(c(1e3, 1e6), function(n) {
-  x <- runif(n)
-  c(set = as.numeric(bench::mark(set_quarter_position(x), iterations = 1,
-                                 check = FALSE)$mem_alloc),
-    copy = as.numeric(bench::mark(quarter_position(x), iterations = 1,
-                                  check = FALSE)$mem_alloc),
-    vector = as.numeric(object.size(x)))
-}, numeric(3))
-colnames(alloc) <- c("n = 1e3", "n = 1e6")
-cat("\nBytes allocated per call (vector = size of one double vector):\n")
-print(alloc)
-
-# 5. Nanoseconds per element against n, log-log.
+# 4. Nanoseconds per element against n, log-log.
 png(file.path(out_dir, "ns-per-element.png"), width = 800, height = 560,
     type = "cairo")
 exprs <- unique(tab$expression)

@@ -16,9 +16,7 @@ echo "installing:$need"
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   debs=""
   for pkg in $need; do debs="$debs r-cran-$(echo "$pkg" | tr 'A-Z' 'a-z')"; done
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y --no-install-recommends $debs >/dev/null 2>&1 ||
-    { apt-get update >/dev/null && apt-get install -y --no-install-recommends $debs >/dev/null; }
+  "$(dirname "$0")/apt-install.sh" $debs
 else
   pkgs=$(echo "$need" | sed "s/^ //; s/ /', '/g")
   R_LIBS="$lib" Rscript -e "install.packages(c('$pkgs'), lib = '$lib', repos = 'https://cloud.r-project.org')"
