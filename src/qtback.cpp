@@ -1,29 +1,32 @@
-#include <Rcpp.h>
-
 #include "qtback.h"
+
+#include "double_input.h"
 #include "quarter_kernel.h"
+
+// C-style, because it runs where an R error jumps straight out (see
+// entry_guard.h): the host's PROTECT, no C++ objects.
 
 namespace {
 
 // Writing through the data pointer of an ALTREP vector (a compact sequence,
 // a wrapper) leaves its own methods, sum() and serialize() among them,
 // working from the old values. Such vectors are copied into an ordinary one.
-Rcpp::NumericVector ordinary_copy(SEXP x) {
+SEXP ordinary_copy(SEXP x) {
   const R_xlen_t n = XLENGTH(x);
-  Rcpp::NumericVector out(Rcpp::no_init(n));
-  REAL_GET_REGION(x, 0, n, out.begin());
+  SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+  REAL_GET_REGION(x, 0, n, REAL(out));
   DUPLICATE_ATTRIB(out, x);
+  UNPROTECT(1);
   return out;
 }
 
 }  // namespace
 
 SEXP rcpp_qtback(SEXP x) {
-  // Rcpp's own conversion: doubles as they are, the other atomic types
-  // coerced, anything else rejected with Rcpp::not_compatible.
-  Rcpp::Shield<SEXP> dbl(Rcpp::r_cast<REALSXP>(x));
-  Rcpp::NumericVector v =
-      ALTREP(dbl) ? ordinary_copy(dbl) : Rcpp::NumericVector(SEXP(dbl));
-  plovenix::quarter_positions(v.begin(), v.size());
+  SEXP v = PROTECT(plovenix::as_double(x));
+  if (ALTREP(v)) v = ordinary_copy(v);
+  PROTECT(v);
+  plovenix::quarter_positions(REAL(v), XLENGTH(v));
+  UNPROTECT(2);
   return v;
 }

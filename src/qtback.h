@@ -1,11 +1,12 @@
 #ifndef PLOVENIX_QTBACK_H
 #define PLOVENIX_QTBACK_H
 
-#include <Rinternals.h>
+#include "r_headers.h"
 
-// Replaces each element of x (coerced to double if it is not already) by its
+// Replaces each element of x, coerced to double if it is not already, by its
 // quarter position and returns the vector; an ordinary double x is rewritten
-// in place. Throws Rcpp::not_compatible for types that cannot be coerced.
-SEXP rcpp_qtback(SEXP x);
+// in place. x is of a type that coercible_to_double() accepts; the entry
+// checks it. Host errors (of the coercion) are raised as R errors.
+attribute_visible SEXP rcpp_qtback(SEXP x);
 
 #endif

@@ -1,6 +1,31 @@
 # The base R formula that the compiled transform must match bit for bit.
 base_quarter <- function(x) 4 * (x - floor(x)) + 1
 
+# identical() takes every NaN, of either sign and any payload, for NA; these
+# compare the bytes of the values, and everything else as identical() does.
+same_bits <- function(got, want) {
+  is.double(got) && is.double(want) &&
+    identical(writeBin(as.vector(unclass(got)), raw()),
+              writeBin(as.vector(unclass(want)), raw())) &&
+    identical(got, want, num.eq = FALSE, single.NA = FALSE)
+}
+expect_same_bits <- function(got, want, label = NULL) {
+  expect_true(same_bits(got, want), label = label)
+}
+
+# Doubles of every kind the transform must keep apart: R's NA, NaN of both
+# signs and with payloads, signed zeros, infinities and subnormals.
+special_doubles <- function() {
+  bytes <- c(0xa2, 7, 0, 0, 0, 0, 0xf0, 0x7f,  # NA_real_
+             0, 0, 0, 0, 0, 0, 0xf8, 0x7f,     # NaN
+             0, 0, 0, 0, 0, 0, 0xf8, 0xff,     # negative NaN
+             1, 0, 0, 0, 0, 0, 0xf8, 0xff,     # negative NaN with a payload
+             0x5a, 0, 0, 0, 0, 0, 0xf8, 0x7f,  # NaN with a payload
+             1, 0, 0, 0, 0, 0, 0xf0, 0x7f)     # signalling NaN
+  c(readBin(as.raw(bytes), "double", n = 6), 0, -0, Inf, -Inf,
+    5e-324, -5e-324, 0.9999999999999999, -0.9999999999999999, 1e300)
+}
+
 # Memory address of an R object, to tell "the same object" from "an equal
 # copy".
 address <- function(x) {
@@ -12,10 +37,16 @@ local_rng_state <- function(env = parent.frame()) {
   had_seed <- exists(".Random.seed", envir = globalenv(), inherits = FALSE)
   seed <- if (had_seed) get(".Random.seed", envir = globalenv())
   withr::defer(
-    if (had_seed) {
-      assign(".Random.seed", seed, envir = globalenv())
-    } else if (exists(".Random.seed", envir = globalenv(), inherits = FALSE)) {
-      rm(".Random.seed", envir = globalenv())
+    {
+      if (exists(".Random.seed", envir = globalenv(), inherits = FALSE) &&
+          bindingIsLocked(".Random.seed", globalenv())) {
+        unlockBinding(".Random.seed", globalenv())
+      }
+      if (had_seed) {
+        assign(".Random.seed", seed, envir = globalenv())
+      } else if (exists(".Random.seed", envir = globalenv(), inherits = FALSE)) {
+        rm(".Random.seed", envir = globalenv())
+      }
     },
     envir = env
   )

@@ -1,42 +1,50 @@
 # gctorture2(1, w) forces a collection at every allocation after the first w,
 # so a sweep over w lands one at each point of a call. A result left
-# unprotected there is freed before R receives it, and the vectors allocated
-# next reuse its memory. `make torture` widens the sweep.
+# unprotected there is freed before R receives it. The arguments are over
+# 128 bytes, so that R allocates them on their own and the vectors made next
+# can reuse their memory: small vectors live in node pools, where the next
+# collection marks them live again first. `make torture` widens the sweep.
 torture_waits <- function() {
   top <- Sys.getenv("PLOVENIX_TORTURE_WAITS", "40")
   0:as.integer(top)
 }
 
-torture_sweep <- function(make) {
-  want <- base_quarter(as.double(make()))
+torture_sweep <- function(make, label) {
+  want <- base_quarter(suppressWarnings(as.double(make())))
   for (w in torture_waits()) {
     x <- make()
-    gctorture2(1, w, inhibit_release = TRUE)
+    gctorture2(1, w)
     got <- set_quarter_position(x)
     gctorture2(0)
-    reuse <- lapply(1:200, function(i) as.double(make()) * 0)
-    expect_identical(got, want, label = paste("wait", w))
+    reuse <- lapply(1:50, function(i) as.double(make()) * 0)
+    expect_same_bits(got, want, label = paste(label, "wait", w))
   }
 }
 
 test_that("results survive a collection at every allocation of the call", {
   on.exit(gctorture2(0))
-  torture_sweep(function() c(7L, 12L, 5L))
-  torture_sweep(function() c(TRUE, NA))
-  torture_sweep(function() as.raw(c(1, 2)))
-  torture_sweep(function() c(1.25, 2.5, 3.75))
-  torture_sweep(function() as.double(1:3))
+  cases <- list(
+    integer = function() rep_len(c(7L, 12L, NA, -3L), 300),
+    logical = function() rep_len(c(TRUE, NA, FALSE), 300),
+    raw = function() as.raw(rep_len(0:255, 300)),
+    double = function() rep_len(c(1.25, 2.5, NaN, -0.75), 300),
+    compact_sequence = function() as.double(1:300)
+  )
+  for (label in names(cases)) torture_sweep(cases[[label]], label)
 })
 
 test_that("rejected calls survive a collection at every allocation", {
   # Building the R condition allocates a great deal; only `make torture`.
   skip_if(Sys.getenv("PLOVENIX_TORTURE_WAITS") == "", "run by make torture")
   on.exit(gctorture2(0))
+  rejected <- as.character(1:300)
   for (w in torture_waits()) {
-    gctorture2(1, w, inhibit_release = TRUE)
-    err <- tryCatch(set_quarter_position("a"), error = identity)
+    gctorture2(1, w)
+    err <- tryCatch(set_quarter_position(rejected), error = identity)
     gctorture2(0)
+    reuse <- lapply(1:50, function(i) as.character(1:300))
     expect_s3_class(err, "Rcpp::not_compatible")
+    expect_match(conditionMessage(err), "[type=character; target=double]",
+                 fixed = TRUE)
   }
-  expect_no_error(gc(full = TRUE))
 })

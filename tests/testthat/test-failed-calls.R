@@ -1,0 +1,108 @@
+# R errors raised inside a call (by GetRNGstate, PutRNGstate or the
+# coercion) must unwind the package's C++ frames before R sees them: jumping
+# over them would keep the result preserved, or leave an exception in flight.
+
+# Each arranges for R to fail inside the call and returns how to undo it;
+# `calls` is how many the memory test makes.
+host_failures <- list(
+  list(label = "locked seed, integer coerced", calls = 40,
+       call = function() quarter_position(1:1e5 + 0L),
+       arrange = function() {
+         set.seed(1)
+         lockBinding(".Random.seed", globalenv())
+         function() unlockBinding(".Random.seed", globalenv())
+       },
+       message = "cannot change value of locked binding for '.Random.seed'"),
+  list(label = "locked seed, double in place", calls = 2e4,
+       call = function() set_quarter_position(c(2020.25, 2020.5)),
+       arrange = function() {
+         set.seed(1)
+         lockBinding(".Random.seed", globalenv())
+         function() unlockBinding(".Random.seed", globalenv())
+       },
+       message = "cannot change value of locked binding for '.Random.seed'"),
+  list(label = "locked seed, rejected argument", calls = 1e5,
+       call = function() set_quarter_position("a"),
+       arrange = function() {
+         set.seed(1)
+         lockBinding(".Random.seed", globalenv())
+         function() unlockBinding(".Random.seed", globalenv())
+       },
+       message = "cannot change value of locked binding for '.Random.seed'"),
+  list(label = "warning turned into an error", calls = 1e4,
+       call = function() quarter_position(c(1.5 + 2i, 3 + 0i)),
+       arrange = function() {
+         old <- options(warn = 2)
+         function() options(old)
+       },
+       message = "\\(converted from warning\\) imaginary parts discarded in coercion"),
+  list(label = "malformed seed", calls = 2e4,
+       call = function() quarter_position(c(7L, 12L)),
+       arrange = function() {
+         assign(".Random.seed", c(10403L, 1:3), envir = globalenv())
+         function() rm(".Random.seed", envir = globalenv())
+       },
+       message = "'.Random.seed' has wrong length"),
+  list(label = "coercion too large to allocate", calls = 20,
+       call = function() quarter_position(seq_len(.Machine$integer.max)),
+       arrange = function() {
+         old <- mem.maxVSize()
+         mem.maxVSize(200)
+         function() mem.maxVSize(old)
+       },
+       message = "vector memory exhausted|cannot allocate vector")
+)
+
+with_failure <- function(case, code) {
+  undo <- case$arrange()
+  on.exit(undo())
+  code
+}
+
+test_that("a host error inside a call is an R error with R's own message", {
+  local_rng_state()
+  for (case in host_failures) {
+    with_failure(case, expect_error(case$call(), case$message, label = case$label))
+    # The session works normally afterwards.
+    set.seed(3)
+    expect_same_bits(quarter_position(c(2020.25, 2020.5)), c(2, 3))
+    expect_identical(runif(1), {set.seed(3); runif(1)}, label = case$label)
+  }
+})
+
+# Memory in MB that n calls of f() keep, beyond what n plain R errors keep:
+# the R heap after a full collection, and the process's resident size. Each
+# is run once first, so that the heap and malloc settle.
+kept_beyond_plain_errors <- function(f, n) {
+  rss_mb <- function() {
+    as.numeric(strsplit(readLines("/proc/self/statm"), " ")[[1]][2]) * 4096 / 2^20
+  }
+  memory <- function() c(heap = sum(gc(full = TRUE)[, 2]), rss = rss_mb())
+  plain <- function() stop("plain")
+  run <- function(g) for (i in seq_len(n)) tryCatch(g(), error = identity)
+  run(f)
+  run(plain)
+  m0 <- memory()
+  run(f)
+  m1 <- memory()
+  run(plain)
+  m2 <- memory()
+  (m1 - m0) - (m2 - m1)
+}
+
+test_that("failed calls keep no memory", {
+  skip_if_not(file.exists("/proc/self/statm"), "needs Linux's /proc")
+  skip_if(nzchar(Sys.getenv("PLOVENIX_INSTRUMENTED")),
+          "sanitizer and valgrind runs hold freed memory on purpose")
+  local_rng_state()
+  # A leak would keep the coerced 800 KB result of every call, or about
+  # 250 bytes of C++ exception in flight: 25 MB or more over these counts.
+  for (case in host_failures) {
+    kept <- with_failure(case, kept_beyond_plain_errors(case$call, case$calls))
+    expect_lt(kept[["heap"]], 5, label = paste(case$label, "heap"))
+    expect_lt(kept[["rss"]], 10, label = paste(case$label, "rss"))
+  }
+  rejected <- kept_beyond_plain_errors(function() set_quarter_position("a"), 1e5)
+  expect_lt(rejected[["heap"]], 5)
+  expect_lt(rejected[["rss"]], 10)
+})
