@@ -60,7 +60,8 @@ test_that("every kind of object is transformed exactly or rejected", {
         expect_s3_class(res, "Rcpp::not_compatible")
       } else {
         expect_true(is.double(res), label = label)
-        expect_identical(bare_doubles(res), base_quarter(bare_doubles(unserialize(snapshot))),
+        expect_same_bits(bare_doubles(res),
+                         base_quarter(bare_doubles(unserialize(snapshot))),
                          label = label)
       }
       # Only set_quarter_position() on an ordinary double rewrites x.
@@ -71,7 +72,7 @@ test_that("every kind of object is transformed exactly or rejected", {
       }
     }
   }
-  expect_no_error(gc(full = TRUE))
+  gc(full = TRUE)
   expect_identical(runif(3), want_stream)
 })
 

@@ -38,7 +38,7 @@ test_that("attributes are kept", {
   for (case in cases) {
     got <- quarter_position(case$x)
     expect_identical(attributes(got), attributes(case$x), label = case$label)
-    expect_identical(as.vector(unclass(got)),
+    expect_same_bits(as.vector(unclass(got)),
                      base_quarter(as.double(unclass(case$x))),
                      label = case$label)
   }

@@ -8,7 +8,6 @@ test_that("values map to their quarter positions", {
          label = "negatives go by the floor"),
     list(x = c(1.1, 0.125, 0.9), want = c(1.4, 1.5, 4.6),
          label = "fractions between quarters are not rounded"),
-    list(x = c(0, -0), want = c(1, 1), label = "signed zeros"),
     list(x = c(NA, 1.25), want = c(NA, 2), label = "NA"),
     list(x = c(NaN, 1.5), want = c(NaN, 3), label = "NaN"),
     list(x = c(Inf, -Inf), want = c(NaN, NaN), label = "infinities"),
@@ -17,14 +16,15 @@ test_that("values map to their quarter positions", {
   for (case in cases) {
     got <- quarter_position(case$x)
     expect_equal(got, case$want, label = case$label)
-    expect_identical(got, base_quarter(case$x), label = case$label)
+    expect_same_bits(got, base_quarter(case$x), label = case$label)
   }
 })
 
-test_that("NA and NaN stay distinct", {
-  got <- quarter_position(c(NA, NaN))
-  expect_identical(is.na(got) & !is.nan(got), c(TRUE, FALSE))
-  expect_identical(is.nan(got), c(FALSE, TRUE))
+test_that("NA, NaN signs and payloads and signed zeros come out as base R's", {
+  x <- special_doubles()
+  got <- quarter_position(x)
+  expect_same_bits(got, base_quarter(x))
+  expect_identical(is.na(got) & !is.nan(got), is.na(x) & !is.nan(x))
 })
 
 test_that("seeded random inputs match base R bit for bit", {
@@ -35,15 +35,16 @@ test_that("seeded random inputs match base R bit for bit", {
   raw_bits <- readBin(as.raw(sample.int(256, 8 * 5003, TRUE) - 1L),
                       "double", n = 5003)
   for (x in list(years, quarterly, raw_bits)) {
-    expect_identical(quarter_position(x), base_quarter(x))
+    expect_same_bits(quarter_position(x), base_quarter(x))
+    expect_same_bits(set_quarter_position(x + 0), base_quarter(x))
   }
 })
 
 test_that("vectors of every short length are transformed completely", {
   set.seed(1)
-  pool <- c(runif(80, -10, 10), NA, NaN, Inf, -Inf)
+  pool <- c(runif(80, -10, 10), special_doubles())
   for (n in 0:70) {
     x <- sample(pool, n)
-    expect_identical(quarter_position(x), base_quarter(x), label = paste("n =", n))
+    expect_same_bits(quarter_position(x), base_quarter(x), label = paste("n =", n))
   }
 })
