@@ -32,10 +32,5 @@
 #' head(q, 8)
 #' all.equal(q, as.double(cycle(UKgas)), check.attributes = FALSE)
 quarter_position <- function(x) {
-  if (is.double(x)) {
-    # A replacement function copies a shared vector, attributes and all,
-    # before changing it; attr<- does so without dispatching on the class.
-    attr(x, "plovenix_copy") <- NULL
-  }
-  .Call(plovenix_rcpp_qtback, x)
+  .Call(plovenix_rcpp_qtcopy, x)
 }

@@ -3,10 +3,12 @@
 #include <Rcpp.h>
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 
 #include "double_input.h"
+#include "kernel_status.h"
 
 namespace plovenix {
 
@@ -65,6 +67,7 @@ enum class outcome { value, jump, stop, unknown };
 outcome attempt(SEXP x, routine run, SEXP *out) noexcept {
   try {
     try {
+      if (const char *why = kernel_error()) throw std::runtime_error(why);
       const bool accepted = coercible_to_double(x);
       scoped_call call = {x, accepted ? run : nullptr};
       *out = Rcpp::unwindProtect(in_rng_scope, &call);
