@@ -37,11 +37,107 @@ demo: install
 test check: deps $(TARBALL)
 	$(RENV) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual $(TARBALL)
 
-# Every vector path this CPU runs, against the scalar formula, bit for bit.
-kernel-test:
-	$(CXX) -std=c++11 -O2 -Wall -Wextra -pedantic -Isrc -o tests/kernel/kernel-paths \
-	  tests/kernel/kernel_paths.cpp src/kernel.cpp src/kernel_x86.cpp
-	tests/kernel/kernel-paths
+# The kernel's bit-for-bit test of every path the CPU runs, in place and
+# copying: natively (also built with a path forced), for AArch64 under
+# qemu-user, for Windows under wine; and the R test suite once per path.
+# Each target installs the Debian packages it lacks and ends on one summed
+# "N passed, N failed" line.
+KERNEL_SRC    := $(wildcard src/kernel*.cpp)
+KERNEL_FLAGS  := -std=c++11 -O2 -Wall -Wextra -pedantic -Isrc
+KERNEL_TEST   := tests/kernel/kernel_paths.cpp
+KERNEL_BUILD  := tests/kernel/build
+# Forced names of two and three tokens, and one that names no path.
+KERNEL_FORCED := sse4.1 avx2+fma bogus
+# Outside the tree: a wine prefix is large, and R CMD build copies the tree.
+WINE_PREFIX   := /tmp/plovenix-wine-$(shell id -u)
+KPATHS_DIR    := $(CURDIR)/.kernel-paths
+
+.PHONY: kernel-test kernel-aarch64 kernel-mingw kernel-paths-r kernel-clean
+
+tests/kernel/kernel-paths: $(KERNEL_TEST) $(KERNEL_SRC) $(wildcard src/kernel*.h src/quarter_kernel.h)
+	$(CXX) $(KERNEL_FLAGS) -o $@ $(KERNEL_TEST) $(KERNEL_SRC)
+
+kernel-test: tests/kernel/kernel-paths
+	@mkdir -p $(KERNEL_BUILD); rm -f $(KERNEL_BUILD)/native-*.log; rc=0; \
+	tools/run-logged.sh native $(KERNEL_BUILD)/native-default.log \
+	  tests/kernel/kernel-paths || rc=1; \
+	for p in $(KERNEL_FORCED); do \
+	  $(CXX) $(KERNEL_FLAGS) -DPLOVENIX_KERNEL=$$p -o $(KERNEL_BUILD)/forced-$$p \
+	    $(KERNEL_TEST) $(KERNEL_SRC) && \
+	  tools/run-logged.sh "forced $$p" $(KERNEL_BUILD)/native-$$p.log \
+	    $(KERNEL_BUILD)/forced-$$p || rc=1; \
+	done; \
+	tools/sum-counts.sh $(KERNEL_BUILD)/native-default.log \
+	  $(KERNEL_FORCED:%=$(KERNEL_BUILD)/native-%.log) || rc=1; \
+	exit $$rc
+
+kernel-aarch64:
+	@command -v aarch64-linux-gnu-g++ >/dev/null || tools/apt-install.sh g++-aarch64-linux-gnu
+	@command -v qemu-aarch64 >/dev/null || tools/apt-install.sh qemu-user
+	@mkdir -p $(KERNEL_BUILD); rm -f $(KERNEL_BUILD)/aarch64.log
+	aarch64-linux-gnu-g++ $(KERNEL_FLAGS) -static -o $(KERNEL_BUILD)/kernel-paths-aarch64 \
+	  $(KERNEL_TEST) $(KERNEL_SRC)
+	@rc=0; start=$$(date +%s%N); \
+	tools/run-logged.sh aarch64 $(KERNEL_BUILD)/aarch64.log \
+	  timeout 600 qemu-aarch64 $(KERNEL_BUILD)/kernel-paths-aarch64 || rc=1; \
+	echo "qemu-aarch64 ran the test in $$((($$(date +%s%N) - start) / 1000000)) ms"; \
+	grep -Eq '^(ok  |FAIL) neon in place$$' $(KERNEL_BUILD)/aarch64.log || \
+	  { echo "FAIL: the neon path was not walked"; rc=1; }; \
+	tools/sum-counts.sh $(KERNEL_BUILD)/aarch64.log || rc=1; \
+	exit $$rc
+
+# WINEDEBUG silences wine; the overrides stop it offering to install Mono
+# and Gecko and writing desktop menus. No display is needed.
+kernel-mingw:
+	@command -v x86_64-w64-mingw32-g++-posix >/dev/null || \
+	  tools/apt-install.sh g++-mingw-w64-x86-64-posix
+	@command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || tools/apt-install.sh wine64
+	@mkdir -p $(KERNEL_BUILD); rm -f $(KERNEL_BUILD)/windows.log
+	x86_64-w64-mingw32-g++-posix $(KERNEL_FLAGS) -static -o $(KERNEL_BUILD)/kernel-paths.exe \
+	  $(KERNEL_TEST) $(KERNEL_SRC)
+	@wine=$$(command -v wine64 || echo /usr/lib/wine/wine64); \
+	export WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all \
+	  WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'; \
+	rc=0; start=$$(date +%s%N); \
+	[ -f $(WINE_PREFIX)/system.reg ] || timeout 300 $$wine wineboot --init </dev/null >/dev/null 2>&1; \
+	echo "wine prefix $(WINE_PREFIX) ready in $$((($$(date +%s%N) - start) / 1000000)) ms"; \
+	start=$$(date +%s%N); \
+	tools/run-logged.sh windows $(KERNEL_BUILD)/windows.log \
+	  timeout 300 $$wine $(KERNEL_BUILD)/kernel-paths.exe || rc=1; \
+	echo "wine64 ran the test in $$((($$(date +%s%N) - start) / 1000000)) ms"; \
+	timeout 60 "$$(dirname $$wine)/wineserver" -w; \
+	tools/sum-counts.sh $(KERNEL_BUILD)/windows.log || rc=1; \
+	exit $$rc
+
+# The R test suite against a build with each supported path but the default
+# forced, in libraries of their own, side by side. The define must show on
+# the compile line of the kernel; a user Makevars is read after R's own, and
+# += keeps R's flags.
+kernel-paths-r: deps $(TARBALL) tests/kernel/kernel-paths
+	@rm -rf $(KPATHS_DIR); mkdir -p $(KPATHS_DIR); \
+	paths=$$(tests/kernel/kernel-paths --list | tail -n +2); \
+	echo "forced kernel paths:" $$paths; pids=""; \
+	for p in $$paths; do \
+	  ( d=$(KPATHS_DIR)/$$p; mkdir -p $$d/lib; \
+	    echo "CPPFLAGS += -DPLOVENIX_KERNEL=$$p" >$$d/Makevars; \
+	    R_MAKEVARS_USER=$$d/Makevars $(RENV) R CMD INSTALL -l $$d/lib $(TARBALL) \
+	      >$$d/install.log 2>&1 || { tail -n 40 $$d/install.log; exit 1; }; \
+	    grep -F -- "-DPLOVENIX_KERNEL=$$p " $$d/install.log | grep -q 'kernel\.cpp' || \
+	      { echo "FAIL: -DPLOVENIX_KERNEL=$$p missing from the kernel's compile line"; exit 1; }; \
+	    $(RENV) Rscript tools/run-tests.R $$d/lib >$$d/tests.log 2>&1 ) & \
+	  pids="$$pids $$!"; \
+	done; \
+	rc=0; for pid in $$pids; do wait $$pid || rc=1; done; \
+	logs=""; for p in $$paths; do \
+	  [ -f $(KPATHS_DIR)/$$p/tests.log ] && sed "s/^/[$$p] /" $(KPATHS_DIR)/$$p/tests.log; \
+	  logs="$$logs $(KPATHS_DIR)/$$p/tests.log"; \
+	done; \
+	tools/sum-counts.sh $$logs || rc=1; \
+	exit $$rc
+
+kernel-clean:
+	rm -rf $(KERNEL_BUILD) $(KPATHS_DIR) tests/kernel/kernel-paths
+clean: kernel-clean
 
 # The test suite against a build under AddressSanitizer and UBSan. R is not
 # built with them, so their runtimes are preloaded; leak detection is off

@@ -1,23 +1,35 @@
-#include "quarter_kernel.h"
+#include <cstdio>
+#include <cstring>
+
+#include "kernel_neon.h"
 #include "kernel_paths.h"
+#include "kernel_status.h"
 #include "kernel_x86.h"
+#include "quarter_kernel.h"
+
+// -DPLOVENIX_KERNEL=sse4.1 names the path as a token sequence; spell it.
+#ifdef PLOVENIX_KERNEL
+#define PLOVENIX_SPELL(tokens) #tokens
+#define PLOVENIX_SPELL_EXPANDED(macro) PLOVENIX_SPELL(macro)
+#define PLOVENIX_FORCED_PATH PLOVENIX_SPELL_EXPANDED(PLOVENIX_KERNEL)
+#else
+#define PLOVENIX_FORCED_PATH nullptr
+#endif
 
 namespace plovenix {
 
 namespace {
 
-void run_scalar(double *x, std::ptrdiff_t n) {
-  for (std::ptrdiff_t i = 0; i < n; ++i) x[i] = quarter_position(x[i]);
+void run_scalar(const double *src, double *dst, std::ptrdiff_t n) {
+  for (std::ptrdiff_t i = 0; i < n; ++i) dst[i] = quarter_position(src[i]);
 }
 
 bool always() { return true; }
 
-using kernel_fn = void (*)(double *, std::ptrdiff_t);
-
-kernel_fn choose_path() {
-  for (std::size_t i = 0; i < n_kernel_paths; ++i)
-    if (kernel_paths[i].supported()) return kernel_paths[i].run;
-  return run_scalar;
+const kernel_choice &active() {
+  static const kernel_choice choice =
+      choose_kernel_path(PLOVENIX_FORCED_PATH, kernel_paths, n_kernel_paths);
+  return choice;
 }
 
 }  // namespace
@@ -27,13 +39,53 @@ const kernel_path kernel_paths[] = {
     {"avx2+fma", x86::run_avx2_fma, x86::has_avx2_fma},
     {"sse4.1", x86::run_sse41, x86::has_sse41},
 #endif
+#if PLOVENIX_NEON_PATH
+    {"neon", neon::run, always},
+#endif
     {"scalar", run_scalar, always},
 };
 const std::size_t n_kernel_paths = sizeof(kernel_paths) / sizeof(kernel_paths[0]);
 
-void quarter_positions(double *x, std::ptrdiff_t n) {
-  static const kernel_fn run = choose_path();
-  run(x, n);
+const kernel_path *find_kernel_path(const char *name, const kernel_path *paths,
+                                    std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::strcmp(paths[i].name, name) == 0) return &paths[i];
+  return nullptr;
+}
+
+kernel_choice choose_kernel_path(const char *forced, const kernel_path *paths,
+                                 std::size_t n) {
+  kernel_choice choice = {&paths[n - 1], ""};
+  if (forced == nullptr) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (paths[i].supported()) {
+        choice.path = &paths[i];
+        break;
+      }
+  } else if (const kernel_path *path = find_kernel_path(forced, paths, n)) {
+    if (path->supported())
+      choice.path = path;
+    else
+      std::snprintf(choice.error, sizeof choice.error,
+                    "the %s kernel path forced at build time is not supported "
+                    "by this CPU",
+                    forced);
+  } else {
+    std::snprintf(choice.error, sizeof choice.error,
+                  "unknown kernel path '%s' forced at build time", forced);
+  }
+  return choice;
+}
+
+const char *kernel_name() { return active().path->name; }
+
+const char *kernel_error() {
+  const kernel_choice &choice = active();
+  return choice.error[0] ? choice.error : nullptr;
+}
+
+void quarter_positions(const double *src, double *dst, std::ptrdiff_t n) {
+  active().path->run(src, dst, n);
 }
 
 }  // namespace plovenix

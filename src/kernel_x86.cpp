@@ -43,26 +43,35 @@ __attribute__((target("avx2,fma"))) inline __m256d quarter_pd(__m256d v) {
 
 }  // namespace
 
-__attribute__((target("sse4.1"))) void run_sse41(double *x, std::ptrdiff_t n) {
+__attribute__((target("sse4.1"))) void run_sse41(const double *src,
+                                                 double *dst,
+                                                 std::ptrdiff_t n) {
   std::ptrdiff_t i = 0;
-  for (; i + 2 <= n; i += 2) _mm_storeu_pd(x + i, quarter_pd(_mm_loadu_pd(x + i)));
-  if (i < n) _mm_store_sd(x + i, quarter_sd(_mm_load_sd(x + i)));
+  for (; i + 2 <= n; i += 2)
+    _mm_storeu_pd(dst + i, quarter_pd(_mm_loadu_pd(src + i)));
+  if (i < n) _mm_store_sd(dst + i, quarter_sd(_mm_load_sd(src + i)));
 }
 
-__attribute__((target("avx2,fma"))) void run_avx2_fma(double *x,
+__attribute__((target("avx2,fma"))) void run_avx2_fma(const double *src,
+                                                       double *dst,
                                                        std::ptrdiff_t n) {
-  // R's vectors are 16-byte aligned; step to a 32-byte boundary so that no
-  // load or store of the main loop splits a cache line.
+  // R's vectors are only 8-byte aligned (short ones live in its node
+  // pools). Step dst to a 32-byte boundary so that no store of the main loop
+  // splits a cache line; in place the loads are then aligned too.
   std::ptrdiff_t i = 0;
-  while (i < n && reinterpret_cast<std::uintptr_t>(x + i) % 32 != 0) ++i;
-  run_sse41(x, i);
+  while (i < n && reinterpret_cast<std::uintptr_t>(dst + i) % 32 != 0) ++i;
+  run_sse41(src, dst, i);
   for (; i + 8 <= n; i += 8) {
-    const __m256d a = _mm256_load_pd(x + i);
-    const __m256d b = _mm256_load_pd(x + i + 4);
-    _mm256_store_pd(x + i, quarter_pd(a));
-    _mm256_store_pd(x + i + 4, quarter_pd(b));
+    const __m256d a = _mm256_loadu_pd(src + i);
+    const __m256d b = _mm256_loadu_pd(src + i + 4);
+    _mm256_store_pd(dst + i, quarter_pd(a));
+    _mm256_store_pd(dst + i + 4, quarter_pd(b));
   }
-  run_sse41(x + i, n - i);  // the last 0 to 7 elements
+  // GCC leaves the upper halves dirty before its tail call to the SSE code,
+  // and until they are cleared every legacy SSE instruction, R's own scalar
+  // arithmetic included, runs several times slower.
+  _mm256_zeroupper();
+  run_sse41(src + i, dst + i, n - i);  // the last 0 to 7 elements
 }
 
 }  // namespace x86

@@ -21,8 +21,8 @@ namespace x86 {
 bool has_sse41();
 bool has_avx2_fma();
 
-void run_sse41(double *x, std::ptrdiff_t n);
-void run_avx2_fma(double *x, std::ptrdiff_t n);
+void run_sse41(const double *src, double *dst, std::ptrdiff_t n);
+void run_avx2_fma(const double *src, double *dst, std::ptrdiff_t n);
 
 }  // namespace x86
 }  // namespace plovenix

@@ -24,6 +24,6 @@ SEXP rcpp_qtback(SEXP x) {
   Rcpp::Shield<SEXP> dbl(Rcpp::r_cast<REALSXP>(x));
   Rcpp::NumericVector v =
       ALTREP(dbl) ? ordinary_copy(dbl) : Rcpp::NumericVector(SEXP(dbl));
-  plovenix::quarter_positions(v.begin(), v.size());
+  plovenix::quarter_positions(v.begin(), v.begin(), v.size());
   return v;
 }

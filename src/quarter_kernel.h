@@ -1,8 +1,20 @@
 #ifndef PLOVENIX_QUARTER_KERNEL_H
 #define PLOVENIX_QUARTER_KERNEL_H
 
-// The arithmetic kernel: plain C++ over a double pointer, free of R, so it
-// can be built, tested and timed on its own (tests/kernel, bench/).
+// The arithmetic kernel: plain C++ over double pointers, free of R, so it
+// can be built, tested and timed on its own (tests/kernel).
+//
+// Paths, fastest first (kernel_paths.h lists those compiled in):
+//   avx2+fma  x86-64, taken when the CPU and OS support AVX2 and FMA
+//   sse4.1    x86-64, taken when the CPU supports SSE4.1
+//   neon      AArch64 Advanced SIMD, always available there
+//   scalar    the portable loop, everywhere
+// The fastest path the CPU supports is chosen once, on first use. Building
+// with -DPLOVENIX_KERNEL=<name> (for example sse4.1 or scalar) forces the
+// named path instead; the choice is fixed at build time, so the library reads
+// no configuration. A forced path that is unknown, or that this CPU cannot
+// run, is reported by kernel_error() (kernel_status.h), and the portable loop
+// runs in its place.
 
 #include <cmath>
 #include <cstddef>
@@ -15,9 +27,10 @@ inline double quarter_position(double v) {
   return (v - std::floor(v)) * 4.0 + 1.0;
 }
 
-// Rewrites x[0], ..., x[n - 1] in place with their quarter positions, on the
-// fastest path this CPU supports (chosen once, on the first call).
-void quarter_positions(double *x, std::ptrdiff_t n);
+// Writes the quarter positions of src[0], ..., src[n - 1] to dst[0], ...,
+// dst[n - 1]. dst == src rewrites in place; otherwise the two ranges must not
+// overlap.
+void quarter_positions(const double *src, double *dst, std::ptrdiff_t n);
 
 }  // namespace plovenix
 

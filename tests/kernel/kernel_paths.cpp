@@ -1,7 +1,13 @@
 // Checks every kernel path this CPU can run against the portable formula,
-// bit for bit: special values, random bit patterns and every length from 0
-// to 70, so each vector tail is reached at every offset.
+// bit for bit, in place and copying: special values, random bit patterns,
+// every length from 0 to 70 with source and destination at every alignment,
+// so each vector head and tail is reached. Also checks how a path forced at
+// build time is looked up.
+//
+// With --list, prints the names of the paths this CPU supports instead,
+// fastest first.
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -9,12 +15,17 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel_paths.h"
+#include "kernel_status.h"
 #include "quarter_kernel.h"
 
 namespace {
+
+using plovenix::kernel_path;
 
 std::uint64_t bits(double v) {
   std::uint64_t u;
@@ -49,66 +60,254 @@ std::vector<double> test_values() {
   return v;
 }
 
-std::vector<double> reference(const std::vector<double> &in) {
-  std::vector<double> out(in);
-  for (double &v : out) v = plovenix::quarter_position(v);
-  return out;
-}
+// Doubles from a 64-byte boundary on, so that element offsets 0..8 meet
+// every alignment a vector path cares about.
+class aligned_buffer {
+ public:
+  explicit aligned_buffer(std::size_t n) : store_(n + 8) {
+    const auto addr = reinterpret_cast<std::uintptr_t>(store_.data());
+    data_ = store_.data() + (64 - addr % 64) % 64 / sizeof(double);
+  }
+  double *data() { return data_; }
+  double &operator[](std::size_t i) { return data_[i]; }
 
-// Runs `path` on every slice [start, start + len) of `in`, len 0..70, and
-// compares each slice and its untouched neighbours with `want`.
-int check_slices(const plovenix::kernel_path &path,
-                 const std::vector<double> &in,
-                 const std::vector<double> &want, std::size_t start) {
-  int failures = 0;
-  for (std::size_t len = 0; len <= 70 && start + len <= in.size(); ++len) {
-    std::vector<double> got(in);
-    path.run(got.data() + start, static_cast<std::ptrdiff_t>(len));
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      const bool inside = i >= start && i < start + len;
-      const double expect = inside ? want[i] : in[i];
-      if (bits(got[i]) != bits(expect)) {
-        if (failures < 5)
-          std::printf("FAIL %s: start %zu len %zu index %zu: input %016" PRIx64
-                      " gave %016" PRIx64 ", want %016" PRIx64 "\n",
-                      path.name, start, len, i, bits(in[i]), bits(got[i]),
-                      bits(expect));
-        ++failures;
+ private:
+  std::vector<double> store_;
+  double *data_;
+};
+
+// Counts the mismatches of one check and prints the first few.
+class check {
+ public:
+  explicit check(std::string name) : name_(std::move(name)) {}
+  void expect(double got, double want, const char *where, std::size_t a,
+              std::size_t b, std::size_t len, std::size_t i) {
+    if (bits(got) == bits(want)) return;
+    if (failures_ < 5)
+      std::printf("FAIL %s: %s %zu/%zu len %zu index %zu: got %016" PRIx64
+                  ", want %016" PRIx64 "\n",
+                  name_.c_str(), where, a, b, len, i, bits(got), bits(want));
+    ++failures_;
+  }
+  void expect(bool ok, const std::string &what) {
+    if (ok) return;
+    std::printf("FAIL %s: %s\n", name_.c_str(), what.c_str());
+    ++failures_;
+  }
+  bool report() const {
+    std::printf("%s %s\n", failures_ ? "FAIL" : "ok  ", name_.c_str());
+    return failures_ == 0;
+  }
+
+ private:
+  std::string name_;
+  long failures_ = 0;
+};
+
+const std::size_t max_len = 70, max_offset = 8, guard = 8;
+
+// Any write outside the slice shows as a changed sentinel.
+double sentinel(std::size_t i) { return from_bits(0x7FF8DEAD00000000ULL | i); }
+
+// Every slice [start, start + len) of a buffer rewritten in place; the rest
+// of the buffer must keep its values.
+void check_in_place(check &c, const kernel_path &path,
+                    const std::vector<double> &in,
+                    const std::vector<double> &want) {
+  const std::size_t size = max_offset + max_len + guard;
+  aligned_buffer buf(size);
+  for (std::size_t start = 0; start <= max_offset; ++start)
+    for (std::size_t len = 0; len <= max_len; ++len) {
+      std::copy(in.begin(), in.begin() + size, buf.data());
+      path.run(buf.data() + start, buf.data() + start,
+               static_cast<std::ptrdiff_t>(len));
+      for (std::size_t i = 0; i < size; ++i) {
+        const bool inside = i >= start && i < start + len;
+        c.expect(buf[i], inside ? want[i] : in[i], "start", start, start, len,
+                 i);
       }
     }
+}
+
+// Every length at every pair of source and destination offsets; the source
+// must stay as it was and the destination change only inside the slice.
+void check_copy(check &c, const kernel_path &path,
+                const std::vector<double> &in,
+                const std::vector<double> &want) {
+  const std::size_t size = max_offset + max_len + guard;
+  aligned_buffer src(size), dst(size);
+  std::copy(in.begin(), in.begin() + size, src.data());
+  for (std::size_t s = 0; s <= max_offset; ++s)
+    for (std::size_t d = 0; d <= max_offset; ++d)
+      for (std::size_t len = 0; len <= max_len; ++len) {
+        for (std::size_t i = 0; i < size; ++i) dst[i] = sentinel(i);
+        path.run(src.data() + s, dst.data() + d,
+                 static_cast<std::ptrdiff_t>(len));
+        for (std::size_t i = 0; i < size; ++i) {
+          c.expect(src[i], in[i], "source of src/dst", s, d, len, i);
+          const bool inside = i >= d && i < d + len;
+          c.expect(dst[i], inside ? want[s + i - d] : sentinel(i),
+                   "src/dst", s, d, len, i);
+        }
+      }
+}
+
+// All values in one run, so the unrolled main loops see the random ones.
+void check_long_in_place(check &c,
+                         void (*run)(const double *, double *, std::ptrdiff_t),
+                         const std::vector<double> &in,
+                         const std::vector<double> &want) {
+  const std::size_t n = in.size();
+  aligned_buffer buf(n + 4);
+  for (std::size_t s = 0; s < 4; ++s) {
+    std::copy(in.begin(), in.end(), buf.data() + s);
+    run(buf.data() + s, buf.data() + s, static_cast<std::ptrdiff_t>(n));
+    for (std::size_t i = 0; i < n; ++i)
+      c.expect(buf[s + i], want[i], "long in place at", s, s, n, i);
   }
-  return failures;
+}
+
+void check_long_copy(check &c,
+                     void (*run)(const double *, double *, std::ptrdiff_t),
+                     const std::vector<double> &in,
+                     const std::vector<double> &want) {
+  const std::size_t n = in.size();
+  aligned_buffer src(n + 4), dst(n + 4);
+  for (std::size_t s = 0; s < 4; ++s) {
+    std::copy(in.begin(), in.end(), src.data() + s);
+    for (std::size_t d = 0; d < 4; ++d) {
+      run(src.data() + s, dst.data() + d, static_cast<std::ptrdiff_t>(n));
+      for (std::size_t i = 0; i < n; ++i)
+        c.expect(dst[d + i], want[i], "long src/dst", s, d, n, i);
+    }
+  }
+}
+
+bool supported_by_none() { return false; }
+bool supported_by_all() { return true; }
+void run_nothing(const double *, double *, std::ptrdiff_t) {}
+
+// The choice of path, on a made-up list whose fastest entry is unsupported.
+bool check_choice() {
+  const kernel_path paths[] = {{"wide", run_nothing, supported_by_none},
+                               {"narrow", run_nothing, supported_by_all},
+                               {"portable", run_nothing, supported_by_all}};
+  struct {
+    const char *forced, *path, *error;
+  } cases[] = {
+      {nullptr, "narrow", ""},
+      {"narrow", "narrow", ""},
+      {"portable", "portable", ""},
+      {"wide", "portable",
+       "the wide kernel path forced at build time is not supported by this "
+       "CPU"},
+      {"bogus", "portable", "unknown kernel path 'bogus' forced at build time"},
+      {"narro", "portable", "unknown kernel path 'narro' forced at build time"},
+      {"Narrow", "portable",
+       "unknown kernel path 'Narrow' forced at build time"},
+      {"", "portable", "unknown kernel path '' forced at build time"},
+  };
+  check c("choice of a forced path");
+  for (const auto &k : cases) {
+    const plovenix::kernel_choice got =
+        plovenix::choose_kernel_path(k.forced, paths, 3);
+    const std::string label = std::string("forced ") +
+                              (k.forced ? k.forced : "(none)") + ": got " +
+                              got.path->name + " / '" + got.error + "'";
+    c.expect(std::strcmp(got.path->name, k.path) == 0 &&
+                 std::strcmp(got.error, k.error) == 0,
+             label);
+  }
+  for (std::size_t i = 0; i < plovenix::n_kernel_paths; ++i) {
+    const kernel_path &p = plovenix::kernel_paths[i];
+    c.expect(plovenix::find_kernel_path(p.name, plovenix::kernel_paths,
+                                        plovenix::n_kernel_paths) == &p,
+             std::string("lookup of ") + p.name);
+  }
+  return c.report();
+}
+
+// The paths this build should have compiled in, so that a path lost to a
+// preprocessor condition fails instead of going unwalked.
+bool check_listed() {
+  const char *const expected[] = {
+#if defined(__x86_64__)
+      "avx2+fma", "sse4.1",
+#endif
+#if defined(__aarch64__)
+      "neon",
+#endif
+      "scalar"};
+  check c("paths compiled in");
+  for (const char *name : expected)
+    c.expect(plovenix::find_kernel_path(name, plovenix::kernel_paths,
+                                        plovenix::n_kernel_paths) != nullptr,
+             std::string(name) + " is missing from the list");
+  return c.report();
+}
+
+#ifdef PLOVENIX_KERNEL
+#define SPELL(tokens) #tokens
+#define SPELL_EXPANDED(macro) SPELL(macro)
+const char *const forced_path = SPELL_EXPANDED(PLOVENIX_KERNEL);
+#else
+const char *const forced_path = nullptr;
+#endif
+
+// The dispatcher: the fastest supported path, or the one forced at build
+// time, else the portable loop and an error; either way the right bits.
+bool check_dispatch(const std::vector<double> &in,
+                    const std::vector<double> &want) {
+  const plovenix::kernel_choice expected = plovenix::choose_kernel_path(
+      forced_path, plovenix::kernel_paths, plovenix::n_kernel_paths);
+  const char *error = plovenix::kernel_error();
+  check c(std::string("dispatched path ") + plovenix::kernel_name() +
+          (forced_path ? std::string(" (forced ") + forced_path + ")" : ""));
+  c.expect(std::strcmp(plovenix::kernel_name(), expected.path->name) == 0,
+           std::string("should be ") + expected.path->name);
+  c.expect(error ? std::strcmp(error, expected.error) == 0
+                 : expected.error[0] == '\0',
+           std::string("error '") + (error ? error : "") + "', want '" +
+               expected.error + "'");
+  if (error) std::printf("note: %s\n", error);
+  check_long_in_place(c, plovenix::quarter_positions, in, want);
+  check_long_copy(c, plovenix::quarter_positions, in, want);
+  return c.report();
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--list") == 0) {
+    for (std::size_t p = 0; p < plovenix::n_kernel_paths; ++p)
+      if (plovenix::kernel_paths[p].supported())
+        std::printf("%s\n", plovenix::kernel_paths[p].name);
+    return 0;
+  }
   const std::vector<double> in = test_values();
-  const std::vector<double> want = reference(in);
+  std::vector<double> want(in);
+  for (double &v : want) v = plovenix::quarter_position(v);
+
   int passed = 0, failed = 0;
+  auto tally = [&](bool ok) { ok ? ++passed : ++failed; };
+  tally(check_listed());
+  tally(check_choice());
   for (std::size_t p = 0; p < plovenix::n_kernel_paths; ++p) {
-    const plovenix::kernel_path &path = plovenix::kernel_paths[p];
+    const kernel_path &path = plovenix::kernel_paths[p];
     if (!path.supported()) {
       std::printf("skip %s: not supported by this CPU\n", path.name);
       continue;
     }
-    int failures = 0;
-    // Offsets 0..8 move the slices across every vector alignment.
-    for (std::size_t start = 0; start <= 8; ++start)
-      failures += check_slices(path, in, want, start);
-    // One long run covers the unrolled main loops on the random values.
-    std::vector<double> got(in);
-    path.run(got.data(), static_cast<std::ptrdiff_t>(got.size()));
-    for (std::size_t i = 0; i < got.size(); ++i)
-      if (bits(got[i]) != bits(want[i])) ++failures;
-    std::printf("%s %s\n", failures ? "FAIL" : "ok  ", path.name);
-    failures ? ++failed : ++passed;
+    check in_place(std::string(path.name) + " in place");
+    check_in_place(in_place, path, in, want);
+    check_long_in_place(in_place, path.run, in, want);
+    tally(in_place.report());
+    check copy(std::string(path.name) + " src/dst");
+    check_copy(copy, path, in, want);
+    check_long_copy(copy, path.run, in, want);
+    tally(copy.report());
   }
-  std::vector<double> got(in);
-  plovenix::quarter_positions(got.data(), static_cast<std::ptrdiff_t>(got.size()));
-  const bool same = std::memcmp(got.data(), want.data(), got.size() * sizeof(double)) == 0;
-  std::printf("%s dispatched path\n", same ? "ok  " : "FAIL");
-  same ? ++passed : ++failed;
+  tally(check_dispatch(in, want));
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
 }
