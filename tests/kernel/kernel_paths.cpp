@@ -23,6 +23,14 @@
 #include "kernel_status.h"
 #include "quarter_kernel.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define UPPER_STATE_CHECK 1
+#else
+#define UPPER_STATE_CHECK 0
+#endif
+
 namespace {
 
 using plovenix::kernel_path;
@@ -183,6 +191,41 @@ void check_long_copy(check &c,
   }
 }
 
+#if UPPER_STATE_CHECK
+// Whether XGETBV can tell which register state is in use.
+bool upper_state_readable() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return false;
+  if (__get_cpuid_max(0, nullptr) < 0xD) return false;
+  __cpuid_count(0xD, 1, a, b, c, d);
+  return (a & (1u << 2)) != 0;
+}
+
+// Upper halves of the ymm registers left dirty make every later legacy SSE
+// instruction, R's own arithmetic included, run several times slower.
+__attribute__((target("xsave"))) bool upper_halves_dirty() {
+  return (_xgetbv(1) & (1u << 2)) != 0;
+}
+
+// Only reached with the bit set, so the CPU has AVX.
+__attribute__((target("avx"))) void clear_upper_halves() {
+  _mm256_zeroupper();
+}
+
+void check_upper_state(check &c, const kernel_path &path, bool copy) {
+  static const bool readable = upper_state_readable();
+  if (!readable) return;
+  aligned_buffer src(100), dst(100);
+  for (std::size_t i = 0; i < 100; ++i) src[i] = 2020.25;
+  if (upper_halves_dirty()) clear_upper_halves();
+  path.run(src.data() + 1, copy ? dst.data() : src.data() + 1, 99);
+  c.expect(!upper_halves_dirty(), "returns with the upper halves of the "
+                                  "ymm registers dirty");
+}
+#else
+void check_upper_state(check &, const kernel_path &, bool) {}
+#endif
+
 bool supported_by_none() { return false; }
 bool supported_by_all() { return true; }
 void run_nothing(const double *, double *, std::ptrdiff_t) {}
@@ -301,10 +344,12 @@ int main(int argc, char **argv) {
     check in_place(std::string(path.name) + " in place");
     check_in_place(in_place, path, in, want);
     check_long_in_place(in_place, path.run, in, want);
+    check_upper_state(in_place, path, false);
     tally(in_place.report());
     check copy(std::string(path.name) + " src/dst");
     check_copy(copy, path, in, want);
     check_long_copy(copy, path.run, in, want);
+    check_upper_state(copy, path, true);
     tally(copy.report());
   }
   tally(check_dispatch(in, want));
