@@ -67,9 +67,9 @@ __attribute__((target("avx2,fma"))) void run_avx2_fma(const double *src,
     _mm256_store_pd(dst + i, quarter_pd(a));
     _mm256_store_pd(dst + i + 4, quarter_pd(b));
   }
-  // GCC leaves the upper halves dirty before its tail call to the SSE code,
-  // and until they are cleared every legacy SSE instruction, R's own scalar
-  // arithmetic included, runs several times slower.
+  // GCC leaves the upper halves dirty before its tail call to the SSE code;
+  // until something clears them, legacy SSE code after the call (the tail
+  // itself, the caller's) can run several times slower.
   _mm256_zeroupper();
   run_sse41(src + i, dst + i, n - i);  // the last 0 to 7 elements
 }

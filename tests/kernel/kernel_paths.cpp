@@ -201,8 +201,8 @@ bool upper_state_readable() {
   return (a & (1u << 2)) != 0;
 }
 
-// Upper halves of the ymm registers left dirty make every later legacy SSE
-// instruction, R's own arithmetic included, run several times slower.
+// Upper halves of the ymm registers left dirty can make the caller's legacy
+// SSE code run several times slower until something clears them.
 __attribute__((target("xsave"))) bool upper_halves_dirty() {
   return (_xgetbv(1) & (1u << 2)) != 0;
 }
