@@ -1,3 +1,31 @@
+#' @section Kernel paths:
+#' The transform runs on the fastest vector path that the CPU supports,
+#' chosen once, on the first call: AVX2 with FMA, then SSE4.1 on x86-64,
+#' Advanced SIMD on AArch64, and a portable loop everywhere else. Every path
+#' gives the same bits as `4 * (x - floor(x)) + 1`.
+#'
+#' The library reads no options and no environment variables. A build can
+#' be forced onto one path, to test or time it, with the preprocessor macro
+#' `PLOVENIX_KERNEL`, for example through a user Makevars
+#' (`R_MAKEVARS_USER`) holding `CPPFLAGS += -DPLOVENIX_KERNEL=sse4.1`; the
+#' names are `avx2+fma`, `sse4.1`, `neon` and `scalar`. Every call of such a
+#' build is an error when the named path is unknown or this CPU cannot run
+#' it.
+#'
+#' @section Errors:
+#' An argument that cannot become a double vector is an error of class
+#' `Rcpp::not_compatible`. An error that R itself raises during a call (an
+#' allocation that fails, a coercion warning turned into an error by
+#' `options(warn = 2)`, a locked or malformed `.Random.seed`) reaches the
+#' caller as that same R error, and the call leaves nothing behind.
+#'
+#' @section Random numbers:
+#' Each call reads R's random-number state before the transform and writes
+#' it back afterwards, as Rcpp's `RNGScope` does, so the first call of a
+#' session creates `.Random.seed` when there is none. No random numbers are
+#' drawn, so the stream is unchanged. Writing the state back allocates the
+#' 2.5 KB seed vector at every call.
+#'
 #' @keywords internal
 #' @useDynLib plovenix plovenix_rcpp_qtback plovenix_rcpp_qtcopy
 #' @importFrom Rcpp evalCpp

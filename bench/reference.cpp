@@ -2,11 +2,12 @@
 #include <Rcpp.h>
 
 // The memory floor: one plain vectorised in-place pass that reads and writes
-// every element once.
+// every element once. Its fixed point is 1, so repeated passes keep the
+// values finite and normal rather than growing them.
 extern "C" SEXP plain_pass(SEXP x) {
   double *p = REAL(x);
   const R_xlen_t n = XLENGTH(x);
-  for (R_xlen_t i = 0; i < n; ++i) p[i] = p[i] * 4.0 + 1.0;
+  for (R_xlen_t i = 0; i < n; ++i) p[i] = p[i] * 0.25 + 0.75;
   return x;
 }
 

@@ -1,12 +1,14 @@
-# Benchmarks of plovenix against base R and against two floors: a plain
-# vectorised in-place pass over the same vector (memory), and an empty .Call
-# with the same random-number scope (per call). Run with `make bench`.
+# Benchmarks of plovenix against base R and against floors: R's own cheapest
+# copying pass (x + 0), a plain vectorised in-place pass (memory), and an
+# empty .Call with the same random-number scope (per call). Run with
+# `make bench`; it rewrites README's speed section and its plot.
 suppressPackageStartupMessages({
   library(plovenix)
   library(bench)
 })
 
 here <- if (dir.exists("bench")) "bench" else "."
+root <- normalizePath(file.path(here, ".."))
 out_dir <- file.path(here, "results")
 dir.create(out_dir, showWarnings = FALSE)
 
@@ -34,36 +36,44 @@ candidates <- list(
   quarter_position = function(x) quarter_position(x),
   base_floor = function(x) 4 * (x - floor(x)) + 1,
   base_mod = function(x) 4 * (x %% 1) + 1,
-  plain_pass = function(x) .Call(plain_pass, x)
+  plain_pass = function(x) .Call(plain_pass, x),
+  copy_pass = function(x) x + 0
 )
+in_place <- c("set_quarter_position", "plain_pass")
 
-# 1. Every candidate agrees with base R on one mixed input.
+# 1. Every candidate agrees with base R, bit for bit, on one mixed input.
+same_bits <- function(a, b) identical(writeBin(a, raw()), writeBin(b, raw()))
 set.seed(1)
-mixed <- c(runif(997, -3000, 3000), 0, 0.25, 0.5, 0.75, -0.25, 1.1, NA, NaN,
-           Inf, -Inf, round(runif(1000, 1900, 2100) * 4) / 4)
+mixed <- c(runif(997, -3000, 3000), 0, -0, 0.25, 0.5, 0.75, -0.25, 1.1, NA,
+           NaN, -NaN, Inf, -Inf, 5e-324, 0.9999999999999999,
+           round(runif(1000, 1900, 2100) * 4) / 4)
 want <- 4 * (mixed - floor(mixed)) + 1
 stopifnot(
-  identical(set_quarter_position(mixed + 0), want),
-  identical(quarter_position(mixed), want),
-  identical(.Call(entry, mixed + 0), want),
-  all.equal(4 * (mixed %% 1) + 1, want),
-  # The floor does no rounding: it only has to touch the same memory.
-  identical(.Call(plain_pass, mixed + 0), mixed * 4 + 1)
+  same_bits(set_quarter_position(mixed + 0), want),
+  same_bits(quarter_position(mixed), want),
+  same_bits(.Call(entry, mixed + 0), want),
+  isTRUE(all.equal(4 * (mixed %% 1) + 1, want)),
+  # The floors do no rounding: they only have to touch the same memory.
+  same_bits(.Call(plain_pass, mixed + 0), mixed * 0.25 + 0.75),
+  identical(mixed + 0, mixed)  # -0 + 0 is +0
 )
 cat("All candidates agree on a mixed input of", length(mixed), "values.\n\n")
 
-# 2. Median times and allocations over n.
+# 2. Median times and allocations over n. Every candidate starts from its
+#    own copy of the same input; the in-place ones then keep rewriting it.
 sizes <- c(1, 1e2, 1e4, 1e5, 1e6, 1e7)
 timings <- bench::press(
   n = sizes,
   {
     x <- runif(n, 1900, 2100)
+    own <- lapply(candidates, function(f) x + 0)
     bench::mark(
-      set_quarter_position = candidates$set_quarter_position(x),
-      quarter_position = candidates$quarter_position(x),
-      base_floor = candidates$base_floor(x),
-      base_mod = candidates$base_mod(x),
-      plain_pass = candidates$plain_pass(x),
+      set_quarter_position = candidates$set_quarter_position(own$set_quarter_position),
+      quarter_position = candidates$quarter_position(own$quarter_position),
+      base_floor = candidates$base_floor(own$base_floor),
+      base_mod = candidates$base_mod(own$base_mod),
+      plain_pass = candidates$plain_pass(own$plain_pass),
+      copy_pass = candidates$copy_pass(own$copy_pass),
       check = FALSE, min_time = 0.5, max_iterations = 1e5,
       filter_gc = FALSE
     )
@@ -74,80 +84,175 @@ tab <- data.frame(
   expression = as.character(timings$expression),
   median = format(timings$median),
   ns_per_element = round(as.numeric(timings$median) * 1e9 / timings$n, 3),
-  mem_alloc = format(timings$mem_alloc),
+  mem_alloc = as.numeric(timings$mem_alloc),
   stringsAsFactors = FALSE
 )
-floor_ns <- ave(ifelse(tab$expression == "plain_pass", tab$ns_per_element, NA),
-                tab$n, FUN = function(v) max(v, na.rm = TRUE))
-tab$vs_plain_pass <- round(tab$ns_per_element / floor_ns, 2)
 print(tab, row.names = FALSE)
 write.csv(tab, file.path(out_dir, "timings.csv"), row.names = FALSE)
 
 # 3. The targets, as medians of ratios: each round times both candidates
-#    back to back, in alternating order, on the same vector.
+#    back to back, in alternating order, each on its own copy of one input.
 ratio <- function(a, b, x, rounds, calls) {
-  run <- function(f) {
+  xa <- x + 0
+  xb <- x + 0
+  run <- function(f, v) {
     t0 <- bench::hires_time()
-    for (i in seq_len(calls)) f(x)
+    for (i in seq_len(calls)) f(v)
     bench::hires_time() - t0
   }
   r <- vapply(seq_len(rounds), function(i) {
     if (i %% 2) {
-      ta <- run(a); tb <- run(b)
+      ta <- run(a, xa); tb <- run(b, xb)
     } else {
-      tb <- run(b); ta <- run(a)
+      tb <- run(b, xb); ta <- run(a, xa)
     }
     ta / tb
   }, 0)
   stats::median(r)
 }
+qp <- candidates$quarter_position
+sqp <- candidates$set_quarter_position
 per_call <- list(
-  set_quarter_position = candidates$set_quarter_position,
   entry = function(x) .Call(entry, x),
   empty_scope = function(x) .Call(empty_scope, x)
 )
-x1 <- 2020.25
-x5 <- runif(1e5, 1900, 2100)
-x6 <- runif(1e6, 1900, 2100)
-x7 <- runif(1e7, 1900, 2100)
-targets <- data.frame(
-  target = c(
-    "n = 1e7: set_quarter_position / plain pass (<= 1.1)",
-    "n = 1e5: set_quarter_position / plain pass (<= 1.5)",
-    "n = 1e6: base R formula / set_quarter_position (>= 20)",
-    "n = 1: set_quarter_position / empty .Call with RNG scope (<= 1.2)",
-    "n = 1: .Call of the entry / empty .Call with RNG scope"
-  ),
-  ratio = c(
-    ratio(candidates$set_quarter_position, candidates$plain_pass, x7, 41, 5),
-    ratio(candidates$set_quarter_position, candidates$plain_pass, x5, 201, 50),
-    ratio(candidates$base_floor, candidates$set_quarter_position, x6, 41, 3),
-    ratio(per_call$set_quarter_position, per_call$empty_scope, x1, 201, 2000),
-    ratio(per_call$entry, per_call$empty_scope, x1, 201, 2000)
-  )
+x_of <- function(n) runif(n, 1900, 2100)
+targets <- list(
+  list("n = 1e4: `quarter_position` / `x + 0`", "at most 1.25", 1.25, -1,
+       function() ratio(qp, candidates$copy_pass, x_of(1e4), 201, 50)),
+  list("n = 1e5: `quarter_position` / `x + 0`", "at most 0.9", 0.9, -1,
+       function() ratio(qp, candidates$copy_pass, x_of(1e5), 201, 10)),
+  list("n = 1e6: `quarter_position` / `x + 0`", "at most 0.95", 0.95, -1,
+       function() ratio(qp, candidates$copy_pass, x_of(1e6), 61, 3)),
+  list("n = 1e7: `quarter_position` / `x + 0`", "at most 0.9", 0.9, -1,
+       function() ratio(qp, candidates$copy_pass, x_of(1e7), 31, 1)),
+  list("n = 1e6: base R formula / `quarter_position` (both copy)", "", NA, 0,
+       function() ratio(candidates$base_floor, qp, x_of(1e6), 41, 3)),
+  list("n = 1e7: `set_quarter_position` / plain pass (both in place)", "at most 1.1", 1.1, -1,
+       function() ratio(sqp, candidates$plain_pass, x_of(1e7), 41, 5)),
+  list("n = 1e5: `set_quarter_position` / plain pass", "at most 1.5", 1.5, -1,
+       function() ratio(sqp, candidates$plain_pass, x_of(1e5), 201, 50)),
+  list("n = 1e6: base R formula / `set_quarter_position`", "at least 20", 20, 1,
+       function() ratio(candidates$base_floor, sqp, x_of(1e6), 41, 3)),
+  list("n = 1: the `.Call` entry / empty `.Call` with the scope", "at most 1.2", 1.2, -1,
+       function() ratio(per_call$entry, per_call$empty_scope, 2020.25, 201, 2000)),
+  list("n = 1: `set_quarter_position()` / empty `.Call` with the scope", "at most 1.2", 1.2, -1,
+       function() ratio(sqp, per_call$empty_scope, 2020.25, 201, 2000)),
+  list("n = 1: `quarter_position()` / empty `.Call` with the scope", "", NA, 0,
+       function() ratio(qp, per_call$empty_scope, 2020.25, 201, 2000))
 )
-targets$ratio <- round(targets$ratio, 3)
+ratios <- data.frame(
+  target = vapply(targets, `[[`, "", 1),
+  goal = vapply(targets, `[[`, "", 2),
+  ratio = round(vapply(targets, function(t) t[[5]](), 0), 2),
+  stringsAsFactors = FALSE
+)
+limit <- vapply(targets, `[[`, 0, 3)
+direction <- vapply(targets, `[[`, 0, 4)  # -1: at most, 1: at least
+ratios$met <- ifelse(is.na(limit), "",
+                     ifelse(direction * (ratios$ratio - limit) >= 0, "met", "missed"))
 cat("\nTargets (medians of interleaved ratios):\n")
-print(targets, row.names = FALSE)
-write.csv(targets, file.path(out_dir, "targets.csv"), row.names = FALSE)
+print(ratios, row.names = FALSE)
+write.csv(ratios, file.path(out_dir, "targets.csv"), row.names = FALSE)
 
-# 4. Nanoseconds per element against n, log-log.
-png(file.path(out_dir, "ns-per-element.png"), width = 800, height = 560,
-    type = "cairo")
+# 4. Allocations: quarter_position() allocates exactly its result plus the
+#    random-number seed that PutRNGstate writes back; set_quarter_position()
+#    only the seed, also on the time index of a series, R's wrapper.
+seed_bytes <- as.numeric(bench::mark(set_quarter_position(2020.25),
+                                     iterations = 10)$mem_alloc)
+n7 <- 1e7
+x7 <- x_of(n7)
+result_bytes <- as.numeric(bench::mark(quarter_position(x7), iterations = 3)$mem_alloc)
+vector_bytes <- as.numeric(object.size(double(n7)))
+series <- ts(rep_len(1:4, n7), start = 1960, frequency = 4)
+unshared <- time(series)
+time_unshared <- as.numeric(bench::mark(set_quarter_position(unshared),
+                                        iterations = 1)$mem_alloc)
+keep <- time(series)[]
+shared_payload <- .Internal(wrap_meta(keep, 0L, 0L))
+time_shared <- as.numeric(bench::mark(set_quarter_position(shared_payload),
+                                      iterations = 1)$mem_alloc)
+allocs <- data.frame(
+  call = c("`set_quarter_position(x)`, any n",
+           "`quarter_position(x)`, n = 1e7",
+           "`set_quarter_position(time(series))`, n = 1e7",
+           "the same, payload shared with another variable"),
+  allocated = c(seed_bytes, result_bytes, time_unshared, time_shared),
+  of_which = c("the seed", sprintf("the result (%s) and the seed", format(vector_bytes, big.mark = ",")),
+               "the seed", "one payload copy and the seed")
+)
+print(allocs, row.names = FALSE)
+stopifnot(result_bytes == vector_bytes + seed_bytes)
+
+# 5. Nanoseconds per element against n, log-log.
+png(file.path(root, "man", "figures", "bench-ns-per-element.png"),
+    width = 800, height = 560, type = "cairo")
 exprs <- unique(tab$expression)
-cols <- c("#1b9e77", "#d95f02", "#7570b3", "#e7298a", "#666666")
+cols <- c("#1b9e77", "#d95f02", "#7570b3", "#e7298a", "#666666", "#a6761d")
 plot(NULL, xlim = range(sizes), ylim = range(tab$ns_per_element), log = "xy",
      xlab = "n (elements)", ylab = "median ns per element",
      main = "plovenix: time per element")
 for (i in seq_along(exprs)) {
   s <- tab[tab$expression == exprs[i], ]
-  lines(s$n, s$ns_per_element, type = "b", pch = 19, col = cols[i], lwd = 2)
+  lines(s$n, s$ns_per_element, type = "b", pch = 19, col = cols[i], lwd = 2,
+        lty = if (exprs[i] %in% c("plain_pass", "copy_pass")) 2 else 1)
 }
-legend("topright", legend = exprs, col = cols, lwd = 2, pch = 19, bty = "n")
+legend("topright", legend = exprs, col = cols, lwd = 2, pch = 19, bty = "n",
+       lty = ifelse(exprs %in% c("plain_pass", "copy_pass"), 2, 1))
 invisible(dev.off())
 
+# 6. README's speed section, between its markers.
 cpu <- tryCatch({
   info <- readLines("/proc/cpuinfo")
-  sub(".*: ", "", grep("^model name", info, value = TRUE)[1])
-}, error = function(e) Sys.info()[["machine"]])
-cat("\nCPU:", cpu, "| R", format(getRversion()), "| results in", out_dir, "\n")
+  model <- sub(".*: ", "", grep("^model name", info, value = TRUE)[1])
+  flags <- strsplit(sub(".*: ", "", grep("^flags", info, value = TRUE)[1]), " ")[[1]]
+  path <- if (all(c("avx2", "fma") %in% flags)) "AVX2+FMA" else
+    if ("sse4_1" %in% flags) "SSE4.1" else "portable"
+  sprintf("%s, %d cores, R %s, where the kernel takes its %s path", model,
+          parallel::detectCores(), format(getRversion()), path)
+}, error = function(e) sprintf("%s, R %s", Sys.info()[["machine"]], format(getRversion())))
+cat("\nMeasured on:", cpu, "\n")
+
+md_row <- function(...) paste0("| ", paste(c(...), collapse = " | "), " |")
+heads <- c("set_quarter_position", "plain_pass", "quarter_position", "base_floor",
+           "base_mod", "copy_pass")
+labels <- c("`set_quarter_position`", "plain pass", "`quarter_position`",
+            "`4 * (x - floor(x)) + 1`", "`4 * (x %% 1) + 1`", "`x + 0`")
+size_label <- function(n) if (n == 1) "1" else sprintf("1e%d", round(log10(n)))
+lines_md <- c(
+  "<!-- bench:start (written by make bench) -->",
+  sprintf("Measured on %s.", cpu),
+  "",
+  "Median times. In place: `set_quarter_position` and the plain pass.",
+  "Copying: `quarter_position`, the base R formulas and `x + 0`.",
+  "",
+  md_row("n", labels),
+  paste0("|", paste(rep("---:", length(labels) + 1), collapse = "|"), "|"),
+  vapply(sizes, function(n) md_row(size_label(n),
+    vapply(heads, function(e) tab$median[tab$n == n & tab$expression == e], "")), ""),
+  "",
+  "Medians of interleaved ratios, from the same run:",
+  "",
+  md_row("ratio", "target", "measured", ""),
+  "|---|---|---:|---|",
+  vapply(seq_len(nrow(ratios)), function(i) md_row(ratios$target[i],
+    ratios$goal[i], format(ratios$ratio[i], nsmall = 2), ratios$met[i]), ""),
+  "",
+  "Allocations:",
+  "",
+  md_row("call", "allocates", "that is"),
+  "|---|---:|---|",
+  vapply(seq_len(nrow(allocs)), function(i) md_row(allocs$call[i],
+    format(bench::as_bench_bytes(allocs$allocated[i])), allocs$of_which[i]), ""),
+  "",
+  "![nanoseconds per element against n](man/figures/bench-ns-per-element.png)",
+  "<!-- bench:end -->"
+)
+readme_path <- file.path(root, "README.md")
+readme <- readLines(readme_path)
+from <- grep("^<!-- bench:start", readme)
+to <- grep("^<!-- bench:end", readme)
+stopifnot(length(from) == 1, length(to) == 1, from < to)
+writeLines(c(readme[seq_len(from - 1)], lines_md, readme[-seq_len(to)]), readme_path)
+cat("README's speed section and", file.path("man", "figures", "bench-ns-per-element.png"),
+    "rewritten; results in", out_dir, "\n")

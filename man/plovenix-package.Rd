@@ -8,6 +8,40 @@
 \description{
 Turns decimal times, such as the time index 2020.25 of a quarterly time series, into their quarter positions: four times the fractional part, plus one, so that the quarters of a unit come back as 1, 2, 3 and 4. The transform runs in compiled code, vectorised for the CPU it finds at run time, and can rewrite a double vector in place for large data that should not be copied.
 }
+\section{Kernel paths}{
+
+The transform runs on the fastest vector path that the CPU supports,
+chosen once, on the first call: AVX2 with FMA, then SSE4.1 on x86-64,
+Advanced SIMD on AArch64, and a portable loop everywhere else. Every path
+gives the same bits as \code{4 * (x - floor(x)) + 1}.
+
+The library reads no options and no environment variables. A build can
+be forced onto one path, to test or time it, with the preprocessor macro
+\code{PLOVENIX_KERNEL}, for example through a user Makevars
+(\code{R_MAKEVARS_USER}) holding \verb{CPPFLAGS += -DPLOVENIX_KERNEL=sse4.1}; the
+names are \code{avx2+fma}, \code{sse4.1}, \code{neon} and \code{scalar}. Every call of such a
+build is an error when the named path is unknown or this CPU cannot run
+it.
+}
+
+\section{Errors}{
+
+An argument that cannot become a double vector is an error of class
+\code{Rcpp::not_compatible}. An error that R itself raises during a call (an
+allocation that fails, a coercion warning turned into an error by
+\code{options(warn = 2)}, a locked or malformed \code{.Random.seed}) reaches the
+caller as that same R error, and the call leaves nothing behind.
+}
+
+\section{Random numbers}{
+
+Each call reads R's random-number state before the transform and writes
+it back afterwards, as Rcpp's \code{RNGScope} does, so the first call of a
+session creates \code{.Random.seed} when there is none. No random numbers are
+drawn, so the stream is unchanged. Writing the state back allocates the
+2.5 KB seed vector at every call.
+}
+
 \author{
 \strong{Maintainer}: Plovenix Developers \email{maintainers@users.noreply.c-seed-a91bc986.example}
 
