@@ -1,5 +1,6 @@
-# Development tasks. Everything installs into the project-local library .lib,
-# and `make demo` / `make test` install whatever is missing first.
+# Development tasks. Missing R packages are installed first (tools/deps.sh);
+# `make install` and `make demo` install plovenix into the project-local
+# library .lib, while `make test` leaves its copy in plovenix.Rcheck.
 
 PKG     := plovenix
 VERSION := $(shell sed -n 's/^Version: //p' DESCRIPTION)
@@ -8,6 +9,9 @@ LIB     := $(CURDIR)/.lib
 RENV    := R_LIBS=$(LIB) NOT_CRAN=true
 SOURCES := DESCRIPTION NAMESPACE $(wildcard R/*.R src/*.cpp src/*.h man/*.Rd \
            tests/*.R tests/testthat/*.R demo/*)
+# Everything else that goes into the tarball, .Rbuildignore deciding what does.
+SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/* \
+           tests/testthat/* inst/*)
 
 .PHONY: all deps build install demo test check kernel-test bench docs clean \
         sanitize valgrind torture
