@@ -85,3 +85,30 @@ docs:
 clean:
 	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so tests/kernel/kernel-paths \
 	  .lib-sanitize .sanitize.log
+
+# ---- Builds and checks beyond README's `make test` ------------------------
+
+.PHONY: clang clean-ci
+
+# The package built with clang++ into its own library, then the test suite
+# against that build. The install log and the library's .comment section must
+# both show clang, or a silently ignored Makevars would pass as a clang build.
+CLANG_LIB := $(CURDIR)/.lib-clang
+CLANG_MK  := $(CURDIR)/tools/clang.mk
+clang: deps $(TARBALL)
+	@command -v clang++ >/dev/null || tools/apt-install.sh clang
+	rm -rf $(CLANG_LIB) && mkdir -p $(CLANG_LIB)
+	R_MAKEVARS_USER=$(CLANG_MK) $(RENV) \
+	  R CMD INSTALL --preclean --no-test-load -l $(CLANG_LIB) $(TARBALL) >.clang.log 2>&1; \
+	  rc=$$?; cat .clang.log; [ $$rc -eq 0 ]
+	@for f in $(notdir $(wildcard src/*.cpp)); do \
+	  grep -Eq "^clang\+\+ .* -c $$f " .clang.log || { echo "$$f was not compiled with clang++"; exit 1; }; \
+	done; \
+	! grep -E '^(g\+\+|gcc|c\+\+|cc) ' .clang.log || { echo "gcc compiled part of the clang build"; exit 1; }; \
+	readelf -p .comment $(CLANG_LIB)/$(PKG)/libs/$(PKG).so | grep -q 'clang version' || \
+	  { echo "$(PKG).so carries no clang .comment"; exit 1; }
+	$(RENV) Rscript tools/run-tests.R $(CLANG_LIB)
+
+clean: clean-ci
+clean-ci:
+	rm -rf $(CLANG_LIB) .clang.log
