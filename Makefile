@@ -88,7 +88,7 @@ clean:
 
 # ---- Builds and checks beyond README's `make test` ------------------------
 
-.PHONY: clang clean-ci
+.PHONY: clang nosuggests clean-ci
 
 # The package built with clang++ into its own library, then the test suite
 # against that build. The install log and the library's .comment section must
@@ -109,6 +109,20 @@ clang: deps $(TARBALL)
 	  { echo "$(PKG).so carries no clang .comment"; exit 1; }
 	$(RENV) Rscript tools/run-tests.R $(CLANG_LIB)
 
+# The test suite with no suggested package installed, as CRAN checks it: a
+# library of links to the hard dependencies and testthat's, plovenix installed
+# into it, and R's own library. The site and user libraries are set to "NULL"
+# (empty values fall back to Debian's defaults) and the site Renviron, which
+# would put the site library back, is not read.
+NS_LIB := $(CURDIR)/.lib-nosuggests
+NS_ENV := R_LIBS=$(NS_LIB) R_LIBS_USER=NULL R_LIBS_SITE=NULL R_ENVIRON=/dev/null \
+          R_ENVIRON_USER=/dev/null R_PROFILE_USER=/dev/null NOT_CRAN=true
+nosuggests: deps $(TARBALL)
+	rm -rf $(NS_LIB)
+	Rscript tools/hard-deps-lib.R $(NS_LIB)
+	$(NS_ENV) R CMD INSTALL --no-test-load -l $(NS_LIB) $(TARBALL)
+	$(NS_ENV) Rscript tools/run-tests-nosuggests.R $(NS_LIB)
+
 clean: clean-ci
 clean-ci:
-	rm -rf $(CLANG_LIB) .clang.log
+	rm -rf $(CLANG_LIB) .clang.log $(NS_LIB)
