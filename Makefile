@@ -88,7 +88,7 @@ clean:
 
 # ---- Builds and checks beyond README's `make test` ------------------------
 
-.PHONY: clang nosuggests clean-ci
+.PHONY: clang nosuggests check-cran clean-ci
 
 # The package built with clang++ into its own library, then the test suite
 # against that build. The install log and the library's .comment section must
@@ -123,6 +123,25 @@ nosuggests: deps $(TARBALL)
 	$(NS_ENV) R CMD INSTALL --no-test-load -l $(NS_LIB) $(TARBALL)
 	$(NS_ENV) Rscript tools/run-tests-nosuggests.R $(NS_LIB)
 
+# R CMD check --as-cran, without the network: the incoming checks that ask a
+# repository and the clock check are off. pandoc lets README and NEWS be
+# checked, LaTeX and tidy the PDF and HTML manuals; the PDF one is set in
+# Times, since Inconsolata comes only with Debian's 1.4 GB font collection.
+# Any ERROR or WARNING fails, and so does a NOTE other than the registration
+# one, which comes from finding the entries by name on purpose.
+CRAN_OUT   := $(CURDIR)/.check-cran
+CRAN_NOTES := R_registerRoutines
+check-cran: deps $(TARBALL)
+	@command -v pandoc >/dev/null || tools/apt-install.sh pandoc
+	@command -v tidy >/dev/null || tools/apt-install.sh tidy
+	@command -v pdflatex >/dev/null || tools/apt-install.sh texlive-latex-base \
+	  texlive-latex-recommended texlive-fonts-recommended
+	rm -rf $(CRAN_OUT) && mkdir -p $(CRAN_OUT)
+	-_R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_SYSTEM_CLOCK_=false \
+	  R_RD4PDF=times,hyper R_LIBS=$(LIB) \
+	  R CMD check --as-cran --output=$(CRAN_OUT) $(TARBALL)
+	Rscript tools/check-log.R $(CRAN_OUT)/$(PKG).Rcheck/00check.log $(CRAN_NOTES)
+
 clean: clean-ci
 clean-ci:
-	rm -rf $(CLANG_LIB) .clang.log $(NS_LIB)
+	rm -rf $(CLANG_LIB) .clang.log $(NS_LIB) $(CRAN_OUT)
