@@ -88,7 +88,7 @@ clean:
 
 # ---- Builds and checks beyond README's `make test` ------------------------
 
-.PHONY: clang nosuggests check-cran clean-ci
+.PHONY: clang nosuggests check-cran symbols clean-ci
 
 # The package built with clang++ into its own library, then the test suite
 # against that build. The install log and the library's .comment section must
@@ -141,6 +141,12 @@ check-cran: deps $(TARBALL)
 	  R_RD4PDF=times,hyper R_LIBS=$(LIB) \
 	  R CMD check --as-cran --output=$(CRAN_OUT) $(TARBALL)
 	Rscript tools/check-log.R $(CRAN_OUT)/$(PKG).Rcheck/00check.log $(CRAN_NOTES)
+
+# The dynamic symbols of the installed library: exactly the .Call entries and
+# the routines behind them, nothing of the kernel or of Rcpp.
+SYMBOLS := plovenix_rcpp_qtback plovenix_rcpp_qtcopy rcpp_qtback rcpp_qtcopy
+symbols: install
+	tools/check-symbols.sh $(LIB)/$(PKG)/libs/$(PKG).so $(SYMBOLS)
 
 clean: clean-ci
 clean-ci:
