@@ -9,9 +9,12 @@ LIB     := $(CURDIR)/.lib
 RENV    := R_LIBS=$(LIB) NOT_CRAN=true
 SOURCES := DESCRIPTION NAMESPACE $(wildcard R/*.R src/*.cpp src/*.h man/*.Rd \
            tests/*.R tests/testthat/*.R demo/*)
-# Everything else that goes into the tarball, .Rbuildignore deciding what does.
+# Everything else that goes into the tarball, .Rbuildignore deciding what
+# does; the directories too (as dir/., apart from the targets of the same
+# name), so that removing a file rebuilds it.
 SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/* \
-           tests/testthat/* inst/*)
+           tests/testthat/* inst/* $(addsuffix /.,src R man man/figures tests \
+           tests/testthat demo inst))
 
 .PHONY: all deps build install demo test check kernel-test bench docs clean \
         sanitize valgrind torture
