@@ -1,5 +1,6 @@
-# Development tasks. Everything installs into the project-local library .lib,
-# and `make demo` / `make test` install whatever is missing first.
+# Development tasks. Missing R packages are installed first (tools/deps.sh);
+# `make install` and `make demo` install plovenix into the project-local
+# library .lib, while `make test` leaves its copy in plovenix.Rcheck.
 
 PKG     := plovenix
 VERSION := $(shell sed -n 's/^Version: //p' DESCRIPTION)
@@ -8,6 +9,12 @@ LIB     := $(CURDIR)/.lib
 RENV    := R_LIBS=$(LIB) NOT_CRAN=true
 SOURCES := DESCRIPTION NAMESPACE $(wildcard R/*.R src/*.cpp src/*.h man/*.Rd \
            tests/*.R tests/testthat/*.R demo/*)
+# Everything else that goes into the tarball, .Rbuildignore deciding what
+# does; the directories too (as dir/., apart from the targets of the same
+# name), so that removing a file rebuilds it.
+SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/* \
+           tests/testthat/* inst/* $(addsuffix /.,src R man man/figures tests \
+           tests/testthat demo inst))
 
 .PHONY: all deps build install demo test check kernel-test bench docs clean \
         sanitize valgrind torture
@@ -177,3 +184,69 @@ docs:
 clean:
 	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so tests/kernel/kernel-paths \
 	  .lib-sanitize .sanitize.log
+
+# ---- Builds and checks beyond README's `make test` ------------------------
+
+.PHONY: clang nosuggests check-cran symbols clean-ci
+
+# The package built with clang++ into its own library, then the test suite
+# against that build. The install log and the library's .comment section must
+# both show clang, or a silently ignored Makevars would pass as a clang build.
+CLANG_LIB := $(CURDIR)/.lib-clang
+CLANG_MK  := $(CURDIR)/tools/clang.mk
+clang: deps $(TARBALL)
+	@command -v clang++ >/dev/null || tools/apt-install.sh clang
+	rm -rf $(CLANG_LIB) && mkdir -p $(CLANG_LIB)
+	R_MAKEVARS_USER=$(CLANG_MK) $(RENV) \
+	  R CMD INSTALL --preclean --no-test-load -l $(CLANG_LIB) $(TARBALL) >.clang.log 2>&1; \
+	  rc=$$?; cat .clang.log; [ $$rc -eq 0 ]
+	@for f in $(notdir $(wildcard src/*.cpp)); do \
+	  grep -Eq "^clang\+\+ .* -c $$f " .clang.log || { echo "$$f was not compiled with clang++"; exit 1; }; \
+	done; \
+	! grep -E '^(g\+\+|gcc|c\+\+|cc) ' .clang.log || { echo "gcc compiled part of the clang build"; exit 1; }; \
+	readelf -p .comment $(CLANG_LIB)/$(PKG)/libs/$(PKG).so | grep -q 'clang version' || \
+	  { echo "$(PKG).so carries no clang .comment"; exit 1; }
+	$(RENV) Rscript tools/run-tests.R $(CLANG_LIB)
+
+# The test suite with no suggested package installed, as CRAN checks it: a
+# library of links to the hard dependencies and testthat's, plovenix installed
+# into it, and R's own library. The site and user libraries are set to "NULL"
+# (empty values fall back to Debian's defaults) and the site Renviron, which
+# would put the site library back, is not read.
+NS_LIB := $(CURDIR)/.lib-nosuggests
+NS_ENV := R_LIBS=$(NS_LIB) R_LIBS_USER=NULL R_LIBS_SITE=NULL R_ENVIRON=/dev/null \
+          R_ENVIRON_USER=/dev/null R_PROFILE_USER=/dev/null NOT_CRAN=true
+nosuggests: deps $(TARBALL)
+	rm -rf $(NS_LIB)
+	Rscript tools/hard-deps-lib.R $(NS_LIB)
+	$(NS_ENV) R CMD INSTALL --no-test-load -l $(NS_LIB) $(TARBALL)
+	$(NS_ENV) Rscript tools/run-tests-nosuggests.R $(NS_LIB)
+
+# R CMD check --as-cran, without the network: the incoming checks that ask a
+# repository and the clock check are off. pandoc lets README and NEWS be
+# checked, LaTeX and tidy the PDF and HTML manuals; the PDF one is set in
+# Times, since Inconsolata comes only with Debian's 1.4 GB font collection.
+# Any ERROR or WARNING fails, and so does a NOTE other than the registration
+# one, which comes from finding the entries by name on purpose.
+CRAN_OUT   := $(CURDIR)/.check-cran
+CRAN_NOTES := R_registerRoutines
+check-cran: deps $(TARBALL)
+	@command -v pandoc >/dev/null || tools/apt-install.sh pandoc
+	@command -v tidy >/dev/null || tools/apt-install.sh tidy
+	@command -v pdflatex >/dev/null || tools/apt-install.sh texlive-latex-base \
+	  texlive-latex-recommended texlive-fonts-recommended
+	rm -rf $(CRAN_OUT) && mkdir -p $(CRAN_OUT)
+	-_R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_SYSTEM_CLOCK_=false \
+	  R_RD4PDF=times,hyper R_LIBS=$(LIB) \
+	  R CMD check --as-cran --output=$(CRAN_OUT) $(TARBALL)
+	Rscript tools/check-log.R $(CRAN_OUT)/$(PKG).Rcheck/00check.log $(CRAN_NOTES)
+
+# The dynamic symbols of the installed library: exactly the .Call entries and
+# the routines behind them, nothing of the kernel or of Rcpp.
+SYMBOLS := plovenix_rcpp_qtback plovenix_rcpp_qtcopy rcpp_qtback rcpp_qtcopy
+symbols: install
+	tools/check-symbols.sh $(LIB)/$(PKG)/libs/$(PKG).so $(SYMBOLS)
+
+clean: clean-ci
+clean-ci:
+	rm -rf $(CLANG_LIB) .clang.log $(NS_LIB) $(CRAN_OUT)

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the R packages that building, testing and benchmarking need, only
 # where they are missing: Debian's r-cran-* packages when run as root on
-# Debian, CRAN into the project-local library otherwise.
+# Debian, otherwise from the repositories R is configured with into the
+# project-local library.
 set -eu
 lib=${1:-.lib}
 mkdir -p "$lib"
 need=""
-for pkg in Rcpp testthat withr bench; do
+for pkg in Rcpp testthat withr bench zoo bit64 data.table; do
   if ! R_LIBS="$lib" Rscript -e "quit(status = !requireNamespace('$pkg', quietly = TRUE))" >/dev/null 2>&1; then
     need="$need $pkg"
   fi
@@ -19,5 +20,14 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   "$(dirname "$0")/apt-install.sh" $debs
 else
   pkgs=$(echo "$need" | sed "s/^ //; s/ /', '/g")
-  R_LIBS="$lib" Rscript -e "install.packages(c('$pkgs'), lib = '$lib', repos = 'https://cloud.r-project.org')"
+  R_LIBS="$lib" Rscript -e "
+    repos <- getOption('repos')
+    if (!length(repos) || any(repos %in% c('', '@CRAN@')))
+      stop('R has no package repository set. Set one, for example with ',
+           'options(repos = c(CRAN = \"<address of a CRAN mirror>\")) in ',
+           '~/.Rprofile or in the file that R_PROFILE_USER names, ',
+           'then run make again.', call. = FALSE)
+    install.packages(c('$pkgs'), lib = '$lib')
+    missing <- setdiff(c('$pkgs'), rownames(installed.packages('$lib')))
+    if (length(missing)) stop('not installed: ', toString(missing), call. = FALSE)"
 fi
