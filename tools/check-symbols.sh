@@ -2,6 +2,9 @@
 # Fails unless the shared library given first exports exactly the functions
 # named after it. C++ names are compared demangled and without their
 # parameter lists, so a routine counts whether or not it has C linkage.
+# Instantiations of the C++ standard library's templates are left out:
+# libstdc++ declares them visible, so every C++ library exports the ones it
+# uses, and they resolve to one copy per process whoever exports them.
 # Ends with "N passed, N failed": one per allowed name found or missing, and
 # one per other symbol exported.
 set -u
@@ -22,6 +25,7 @@ done
 allowed=" $* "
 while IFS= read -r symbol; do
   [ -n "$symbol" ] || continue
+  case "$symbol" in *std::*) case "${symbol%%std::*}" in ""|"void "|"typeinfo for "|"typeinfo name for "|"vtable for "|"VTT for ") continue ;; esac ;; esac
   case "$allowed" in
     *" ${symbol%%(*} "*) ;;
     *) echo "exported but not allowed: $symbol"; failed=$((failed + 1)) ;;
