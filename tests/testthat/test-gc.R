@@ -26,6 +26,10 @@ test_that("results survive a collection at every allocation of the call", {
   torture_sweep(function() as.raw(c(1, 2)))
   torture_sweep(function() c(1.25, 2.5, 3.75))
   torture_sweep(function() as.double(1:3))
+  # R's wrappers, rewritten in place; a shared payload is first duplicated.
+  payload <- seq(0.25, by = 0.25, length.out = 40)
+  torture_sweep(function() .Internal(wrap_meta(payload + 0, 1L, 1L)))
+  torture_sweep(function() .Internal(wrap_meta(payload, 1L, 1L)))
 })
 
 test_that("rejected calls survive a collection at every allocation", {
