@@ -1,5 +1,6 @@
 #include "qtcopy.h"
 
+#include "altrep_kind.h"
 #include "fresh_double.h"
 #include "qtback.h"
 #include "quarter_kernel.h"
@@ -12,12 +13,13 @@ SEXP rcpp_qtcopy(SEXP x) {
   const R_xlen_t n = XLENGTH(x);
   SEXP out = PROTECT(plovenix::fresh_double_like(x));
   double *dst = REAL(out);
-  if (ALTREP(x)) {
-    // Its data pointer could expand a compact sequence in memory first.
+  // The rule of rcpp_qtback() for writing holds for reading through the data
+  // pointer: that of a compact sequence would expand it in memory for good.
+  if (plovenix::writable_in_place(x)) {
+    plovenix::quarter_positions(REAL_RO(x), dst, n);
+  } else {
     REAL_GET_REGION(x, 0, n, dst);
     plovenix::quarter_positions(dst, dst, n);
-  } else {
-    plovenix::quarter_positions(REAL_RO(x), dst, n);
   }
   UNPROTECT(1);
   return out;

@@ -1,10 +1,9 @@
-# Writing through an ALTREP vector's data pointer would leave sum() and
+# Writing through a compact sequence's data pointer would leave sum() and
 # serialize() working from its old values; such vectors are copied first.
+# R's wrappers of ordinary vectors are rewritten in place (test-wrappers.R).
 altrep_cases <- list(
   list(make = function() as.double(1:8), label = "compact double sequence"),
-  list(make = function() 1:8, label = "compact integer sequence"),
-  list(make = function() .Internal(wrap_meta(c(1.25, 2.5, 3.75), 0L, 0L)),
-       label = "wrapper")
+  list(make = function() 1:8, label = "compact integer sequence")
 )
 
 test_that("ALTREP vectors give a consistent result and stay unchanged", {
@@ -25,7 +24,10 @@ test_that("ALTREP vectors give a consistent result and stay unchanged", {
 })
 
 test_that("an ALTREP double keeps its attributes in the copy", {
-  x <- .Internal(wrap_meta(c(a = 0.5, b = 0.75), 0L, 0L))
-  expect_identical(set_quarter_position(x), c(a = 3, b = 4))
-  expect_identical(x, c(a = 0.5, b = 0.75))
+  # As when names are set on a long compact sequence: a wrapper of it.
+  x <- .Internal(wrap_meta(as.double(1:4), 0L, 0L))
+  names(x) <- c("a", "b", "c", "d")
+  expect_identical(set_quarter_position(x), c(a = 1, b = 1, c = 1, d = 1))
+  expect_identical(x[], c(a = 1, b = 2, c = 3, d = 4))
+  expect_identical(sum(x), 10)
 })

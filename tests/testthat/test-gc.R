@@ -23,12 +23,16 @@ torture_sweep <- function(make, label) {
 
 test_that("results survive a collection at every allocation of the call", {
   on.exit(gctorture2(0))
+  # R's wrappers are rewritten in place; a shared payload is duplicated first.
+  payload <- seq(0.25, by = 0.25, length.out = 300)
   cases <- list(
     integer = function() rep_len(c(7L, 12L, NA, -3L), 300),
     logical = function() rep_len(c(TRUE, NA, FALSE), 300),
     raw = function() as.raw(rep_len(0:255, 300)),
     double = function() rep_len(c(1.25, 2.5, NaN, -0.75), 300),
-    compact_sequence = function() as.double(1:300)
+    compact_sequence = function() as.double(1:300),
+    wrapper = function() .Internal(wrap_meta(payload + 0, 1L, 1L)),
+    wrapper_of_shared_payload = function() .Internal(wrap_meta(payload, 1L, 1L))
   )
   for (label in names(cases)) torture_sweep(cases[[label]], label)
 })

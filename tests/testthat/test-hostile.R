@@ -64,9 +64,10 @@ test_that("every kind of object is transformed exactly or rejected", {
                          base_quarter(bare_doubles(unserialize(snapshot))),
                          label = label)
       }
-      # Only set_quarter_position() on an ordinary double rewrites x.
+      # Only set_quarter_position() on an ordinary double, or on R's
+      # wrapper of one, rewrites x.
       in_place <- f == "set_quarter_position" && is.double(x) &&
-        !grepl("^(compact|wrapped)", name)
+        !grepl("^(compact|wrapped_compact)", name)
       if (!in_place) {
         expect_identical(serialize(x, NULL), snapshot, label = label)
       }
