@@ -117,9 +117,10 @@ kernel-mingw:
 	exit $$rc
 
 # The R test suite against a build with each supported path but the default
-# forced, in libraries of their own, side by side. The define must show on
-# the compile line of the kernel; a user Makevars is read after R's own, and
-# += keeps R's flags.
+# forced, in libraries of their own, side by side, and a build forced onto a
+# path that does not exist, which must refuse every call. The define must
+# show on the compile line of the kernel; a user Makevars is read after R's
+# own, and += keeps R's flags.
 kernel-paths-r: deps $(TARBALL) tests/kernel/kernel-paths
 	@rm -rf $(KPATHS_DIR); mkdir -p $(KPATHS_DIR); \
 	paths=$$(tests/kernel/kernel-paths --list | tail -n +2); \
@@ -134,6 +135,12 @@ kernel-paths-r: deps $(TARBALL) tests/kernel/kernel-paths
 	    $(RENV) Rscript tools/run-tests.R $$d/lib >$$d/tests.log 2>&1 ) & \
 	  pids="$$pids $$!"; \
 	done; \
+	( d=$(KPATHS_DIR)/bogus; mkdir -p $$d/lib; \
+	  echo "CPPFLAGS += -DPLOVENIX_KERNEL=bogus" >$$d/Makevars; \
+	  R_MAKEVARS_USER=$$d/Makevars $(RENV) R CMD INSTALL -l $$d/lib $(TARBALL) \
+	    >$$d/install.log 2>&1 || { tail -n 40 $$d/install.log; exit 1; }; \
+	  $(RENV) Rscript tools/forced-path-error.R $$d/lib >$$d/tests.log 2>&1 ) & \
+	pids="$$pids $$!"; paths="$$paths bogus"; \
 	rc=0; for pid in $$pids; do wait $$pid || rc=1; done; \
 	logs=""; for p in $$paths; do \
 	  [ -f $(KPATHS_DIR)/$$p/tests.log ] && sed "s/^/[$$p] /" $(KPATHS_DIR)/$$p/tests.log; \
