@@ -8,6 +8,21 @@
 \description{
 Turns decimal times, such as the time index 2020.25 of a quarterly time series, into their quarter positions: four times the fractional part, plus one, so that the quarters of a unit come back as 1, 2, 3 and 4. The transform runs in compiled code, vectorised for the CPU it finds at run time, and can rewrite a double vector in place for large data that should not be copied.
 }
+\section{Classed input}{
+
+Vectors whose class means that their numbers are not decimal times
+(dates, date-times, time differences, bit64's \code{integer64}, factors,
+tsibble's \code{yearquarter}, \code{yearmonth} and \code{yearweek}) are refused before
+anything is changed, with an error of class \code{"plovenix_error_class"}. It
+inherits from \code{"plovenix_error"} and \code{"error"}, so
+\code{tryCatch(quarter_position(x), plovenix_error_class = function(e) ...)}
+catches it alone, and its field \code{class_name} holds the refused class.
+zoo's \code{yearqtr} and \code{yearmon} are decimal times: \code{\link[=quarter_position]{quarter_position()}}
+returns their quarter positions as plain doubles, and
+\code{\link[=set_quarter_position]{set_quarter_position()}} refuses them. See the section "Classed input" in
+\code{\link[=quarter_position]{quarter_position()}} for the whole table.
+}
+
 \author{
 \strong{Maintainer}: Plovenix Developers \email{maintainers@users.noreply.c-seed-a91bc986.example}
 

@@ -1,6 +1,8 @@
 # Raising the R error from inside the C++ catch handler would skip the
 # destruction of the caught exception: about 300 bytes lost per rejected
-# call, about 20 MB over the 80,000 calls below against 5 MB otherwise.
+# call, 10 to 20 MB over the 80,000 calls measured below, against none
+# otherwise. The first 80,000 calls may grow R's heap once, by an amount
+# that depends on what ran before them, so they only warm up.
 test_that("rejected calls do not leak their C++ exceptions", {
   statm <- "/proc/self/statm"
   skip_if_not(file.exists(statm), "needs Linux's /proc")
@@ -13,8 +15,8 @@ test_that("rejected calls do not leak their C++ exceptions", {
   reject <- function(n) {
     for (i in seq_len(n)) tryCatch(set_quarter_position("a"), error = identity)
   }
-  reject(1e4)
+  reject(8e4)
   before <- rss_mb()
   reject(8e4)
-  expect_lt(rss_mb() - before, 10)
+  expect_lt(rss_mb() - before, 5)
 })
