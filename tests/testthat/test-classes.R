@@ -9,6 +9,11 @@ expect_refused <- function(x, fn, cls, advice, label) {
   call <- call(fn, quote(x))
   err <- tryCatch(eval(call), error = identity)
   label <- paste(fn, label)
+  expect_identical(serialize(x, NULL), before, label = label)
+  if (!inherits(err, "error")) {
+    fail(sprintf("%s was not refused", label))
+    return(invisible())
+  }
   expect_s3_class(err, c("plovenix_error_class", "plovenix_error", "error",
                          "condition"), exact = TRUE)
   expect_identical(conditionCall(err), call, label = label)
@@ -16,7 +21,6 @@ expect_refused <- function(x, fn, cls, advice, label) {
   expect_match(conditionMessage(err), sprintf("class \"%s\"", cls),
                fixed = TRUE, label = label)
   expect_match(conditionMessage(err), advice, fixed = TRUE, label = label)
-  expect_identical(serialize(x, NULL), before, label = label)
 }
 
 both <- c("quarter_position", "set_quarter_position")
