@@ -63,8 +63,8 @@ watched_classes <- c(names(rejected_classes), decimal_time_classes)
 
 # For an `x` of a watched class: stops with a "plovenix_error_class"
 # condition, in the name of the function that called it, when the rules
-# above (or, for an in-place rewrite, zoo's decimal times) refuse `x`'s
-# class, and otherwise returns TRUE, for zoo's decimal times.
+# above (or, for an in-place rewrite, zoo's decimal times) refuse its class.
+# Otherwise `x` is one of zoo's decimal times, and it returns TRUE.
 check_class <- function(x, in_place) {
   refused <- if (in_place) watched_classes else names(rejected_classes)
   pos <- inherits(x, refused, which = TRUE)
