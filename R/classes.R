@@ -64,12 +64,14 @@ watched_classes <- c(names(rejected_classes), decimal_time_classes)
 # For an `x` of a watched class: stops with a "plovenix_error_class"
 # condition, in the name of the function that called it, when the rules
 # above (or, for an in-place rewrite, zoo's decimal times) refuse its class.
-# Otherwise `x` is one of zoo's decimal times, and it returns TRUE.
+# Otherwise `x` is one of zoo's decimal times, and it returns `x` without
+# its class, as quarter positions are not times. For a long vector unclass()
+# makes a wrapper that shares the data, so this copies nothing.
 check_class <- function(x, in_place) {
   refused <- if (in_place) watched_classes else names(rejected_classes)
   pos <- inherits(x, refused, which = TRUE)
   if (all(pos == 0L)) {
-    return(TRUE)
+    return(unclass(x))
   }
   # The most specific refused class that x has.
   cls <- refused[pos == min(pos[pos > 0L])]

@@ -71,17 +71,13 @@
 #'   quarter_position(zoo::as.yearqtr(c("2020 Q1", "2020 Q2", "2020 Q3")))
 #' }
 quarter_position <- function(x) {
-  decimal_time <- is.object(x) && inherits(x, watched_classes) &&
-    check_class(x, in_place = FALSE)
+  if (is.object(x) && inherits(x, watched_classes)) {
+    x <- check_class(x, in_place = FALSE)
+  }
   if (is.double(x)) {
     # A replacement function copies a shared vector, attributes and all,
     # before changing it; attr<- does so without dispatching on the class.
     attr(x, "plovenix_copy") <- NULL
   }
-  x <- .Call(plovenix_rcpp_qtback, x)
-  if (decimal_time) {
-    # The result is this frame's own vector, so this copies nothing.
-    oldClass(x) <- NULL
-  }
-  x
+  .Call(plovenix_rcpp_qtback, x)
 }

@@ -18,8 +18,9 @@ yearqtr <- structure(2020.25, class = "yearqtr")
 # compiled in the package's namespace like the functions themselves.
 ns <- asNamespace("plovenix")
 with_check <- compiler::cmpfun(eval(quote(function(x) {
-  decimal_time <- is.object(x) && inherits(x, watched_classes) &&
-    check_class(x, in_place = FALSE)
+  if (is.object(x) && inherits(x, watched_classes)) {
+    x <- check_class(x, in_place = FALSE)
+  }
   x
 }), ns))
 without_check <- compiler::cmpfun(eval(quote(function(x) x), ns))

@@ -103,7 +103,10 @@ test_that("quarter_position() gives zoo's decimal times as plain doubles", {
     list(x = structure(c(2020 + 1 / 12, 2020.25), class = "yearmon"),
          want = base_quarter(c(2020 + 1 / 12, 2020.25)), label = "yearmon fixture"),
     list(x = structure(2020.5, class = c("fiscal_qtr", "yearqtr")),
-         want = 3, label = "a yearqtr subclass of the user's")
+         want = 3, label = "a yearqtr subclass of the user's"),
+    # Long enough for unclass() to share the data through a wrapper.
+    list(x = structure(seq(1900, by = 0.25, length.out = 1000), class = "yearqtr"),
+         want = rep(c(1, 2, 3, 4), 250), label = "long yearqtr")
   )
   for (case in cases) {
     before <- serialize(case$x, NULL)
