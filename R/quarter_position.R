@@ -14,6 +14,35 @@
 #' `quarter_position()` never modifies `x`. Use [set_quarter_position()] to
 #' rewrite a large double vector in place instead.
 #'
+#' @section Classed input:
+#' Some classes store numbers that are not decimal times. They are refused,
+#' by both functions, before `x` is touched, with an error that names the
+#' class and says what to call instead:
+#'
+#' | Class of `x` | What it stores | Use instead |
+#' |---|---|---|
+#' | `Date` (data.table's `IDate` too) | days since 1970-01-01 | [quarters()], or `data.table::quarter()` for an `IDate` |
+#' | `POSIXct`, `POSIXlt` | seconds since 1970-01-01, or date-time fields | [quarters()] |
+#' | `difftime` (hms's `hms` too) | a time difference in its units | `as.numeric(x, units = "days")`, or another unit |
+#' | bit64's `integer64` | 64-bit integers in the bits of doubles, no fractions | `as.double(x)` if its values are decimal times |
+#' | `factor`, `ordered` | the codes of the levels | `as.numeric(as.character(x))` for a factor of numbers |
+#' | tsibble's `yearquarter`, `yearmonth`, `yearweek` | days since 1970-01-01 | `quarters(as.Date(x))` |
+#'
+#' zoo's `yearqtr` and `yearmon` are decimal times: `quarter_position()`
+#' gives their quarter positions as plain doubles. It drops their class,
+#' because the values are no longer times, and keeps all other attributes.
+#' On a `yearqtr` the result equals zoo's `cycle()`. [set_quarter_position()]
+#' refuses them, since it would leave a `yearqtr` holding quarter numbers.
+#'
+#' Every other class is kept as it is: the time index of a `ts` keeps its
+#' `tsp` attribute and class, and so do matrices, names, S4 numeric vectors
+#' and classes of your own.
+#'
+#' The error has class `"plovenix_error_class"`, a subclass of
+#' `"plovenix_error"` and `"error"`, and carries the refused class in its
+#' field `class_name`; its call is your call to `quarter_position()` or
+#' `set_quarter_position()`.
+#'
 #' @param x A logical, integer, double, complex or raw vector. Types other
 #'   than double are coerced under R's usual rules (with its warning for
 #'   complex values that have imaginary parts). Any other type is an error.
@@ -31,6 +60,19 @@
 #' q <- quarter_position(time(UKgas))
 #' head(q, 8)
 #' all.equal(q, as.double(cycle(UKgas)), check.attributes = FALSE)
+#'
+#' # Dates count days, not decimal times: the error says what to use
+#' d <- as.Date(c("2020-02-15", "2020-05-01"))
+#' tryCatch(quarter_position(d), plovenix_error_class = conditionMessage)
+#' quarters(d)
+#'
+#' # zoo's yearqtr is a decimal time: plain doubles come back
+#' if (requireNamespace("zoo", quietly = TRUE)) {
+#'   quarter_position(zoo::as.yearqtr(c("2020 Q1", "2020 Q2", "2020 Q3")))
+#' }
 quarter_position <- function(x) {
+  if (is.object(x) && inherits(x, watched_classes)) {
+    x <- check_class(x, in_place = FALSE)
+  }
   .Call(plovenix_rcpp_qtcopy, x)
 }

@@ -25,6 +25,25 @@
 #' Always use the returned value, and `x` only where you know it is an
 #' ordinary double vector.
 #'
+#' @section Do not pass a literal or a default argument:
+#' A number written in a function's body, or a default argument, is stored
+#' in the function itself, and `set_quarter_position()` rewrites that stored
+#' value. After `g <- function() set_quarter_position(2020.25)`, the first
+#' `g()` gives 2 and the second gives 1, and `body(g)` reads
+#' `set_quarter_position(1)`: the function has been changed. Inside a
+#' function, call [quarter_position()] on such values, or pass a vector
+#' computed afresh, such as `set_quarter_position(x + 0)`.
+#'
+#' @section Classed input:
+#' `x` is checked as [quarter_position()] checks it (see its section
+#' "Classed input"), before anything is changed: dates, date-times,
+#' `difftime`, `integer64`, factors and tsibble's `yearquarter`,
+#' `yearmonth` and `yearweek` are refused with an error of class
+#' `"plovenix_error_class"`. zoo's `yearqtr` and `yearmon` are refused as
+#' well, since rewriting them in place would leave a `yearqtr` holding
+#' quarter numbers; `quarter_position()` gives their quarter positions as
+#' plain doubles. In every case `x` is left as it was.
+#'
 #' @inheritParams quarter_position
 #' @return The quarter positions, invisibly: `x` itself for an ordinary
 #'   double vector, otherwise a new double vector.
@@ -47,6 +66,19 @@
 #' i <- c(7L, 12L)
 #' print(set_quarter_position(i))
 #' i
+#'
+#' # A literal is part of the function: rewriting it changes the function
+#' g <- function() set_quarter_position(2020.25)
+#' g()
+#' g()
+#' body(g)
+#' # quarter_position() copies, so the function stays as written
+#' h <- function() quarter_position(2020.25)
+#' h()
+#' h()
 set_quarter_position <- function(x) {
+  if (is.object(x) && inherits(x, watched_classes)) {
+    check_class(x, in_place = TRUE)
+  }
   invisible(.Call(plovenix_rcpp_qtback, x))
 }

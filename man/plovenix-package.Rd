@@ -42,6 +42,21 @@ drawn, so the stream is unchanged. Writing the state back allocates the
 2.5 KB seed vector at every call.
 }
 
+\section{Classed input}{
+
+Vectors whose class means that their numbers are not decimal times
+(dates, date-times, time differences, bit64's \code{integer64}, factors,
+tsibble's \code{yearquarter}, \code{yearmonth} and \code{yearweek}) are refused before
+anything is changed, with an error of class \code{"plovenix_error_class"}. It
+inherits from \code{"plovenix_error"} and \code{"error"}, so
+\code{tryCatch(quarter_position(x), plovenix_error_class = function(e) ...)}
+catches it alone, and its field \code{class_name} holds the refused class.
+zoo's \code{yearqtr} and \code{yearmon} are decimal times: \code{\link[=quarter_position]{quarter_position()}}
+returns their quarter positions as plain doubles, and
+\code{\link[=set_quarter_position]{set_quarter_position()}} refuses them. See the section "Classed input" in
+\code{\link[=quarter_position]{quarter_position()}} for the whole table.
+}
+
 \author{
 \strong{Maintainer}: Plovenix Developers \email{maintainers@users.noreply.c-seed-a91bc986.example}
 

@@ -32,6 +32,37 @@ stays \code{NaN}, and an infinite value gives \code{NaN}. The result equals
 \code{quarter_position()} never modifies \code{x}. Use \code{\link[=set_quarter_position]{set_quarter_position()}} to
 rewrite a large double vector in place instead.
 }
+\section{Classed input}{
+
+Some classes store numbers that are not decimal times. They are refused,
+by both functions, before \code{x} is touched, with an error that names the
+class and says what to call instead:\tabular{lll}{
+   Class of \code{x} \tab What it stores \tab Use instead \cr
+   \code{Date} (data.table's \code{IDate} too) \tab days since 1970-01-01 \tab \code{\link[=quarters]{quarters()}}, or \code{data.table::quarter()} for an \code{IDate} \cr
+   \code{POSIXct}, \code{POSIXlt} \tab seconds since 1970-01-01, or date-time fields \tab \code{\link[=quarters]{quarters()}} \cr
+   \code{difftime} (hms's \code{hms} too) \tab a time difference in its units \tab \code{as.numeric(x, units = "days")}, or another unit \cr
+   bit64's \code{integer64} \tab 64-bit integers in the bits of doubles, no fractions \tab \code{as.double(x)} if its values are decimal times \cr
+   \code{factor}, \code{ordered} \tab the codes of the levels \tab \code{as.numeric(as.character(x))} for a factor of numbers \cr
+   tsibble's \code{yearquarter}, \code{yearmonth}, \code{yearweek} \tab days since 1970-01-01 \tab \code{quarters(as.Date(x))} \cr
+}
+
+
+zoo's \code{yearqtr} and \code{yearmon} are decimal times: \code{quarter_position()}
+gives their quarter positions as plain doubles. It drops their class,
+because the values are no longer times, and keeps all other attributes.
+On a \code{yearqtr} the result equals zoo's \code{cycle()}. \code{\link[=set_quarter_position]{set_quarter_position()}}
+refuses them, since it would leave a \code{yearqtr} holding quarter numbers.
+
+Every other class is kept as it is: the time index of a \code{ts} keeps its
+\code{tsp} attribute and class, and so do matrices, names, S4 numeric vectors
+and classes of your own.
+
+The error has class \code{"plovenix_error_class"}, a subclass of
+\code{"plovenix_error"} and \code{"error"}, and carries the refused class in its
+field \code{class_name}; its call is your call to \code{quarter_position()} or
+\code{set_quarter_position()}.
+}
+
 \examples{
 quarter_position(c(2020, 2020.25, 2020.5, 2020.75, 2021))
 quarter_position(c(-0.25, 1.1, NA, Inf))
@@ -40,6 +71,16 @@ quarter_position(c(-0.25, 1.1, NA, Inf))
 q <- quarter_position(time(UKgas))
 head(q, 8)
 all.equal(q, as.double(cycle(UKgas)), check.attributes = FALSE)
+
+# Dates count days, not decimal times: the error says what to use
+d <- as.Date(c("2020-02-15", "2020-05-01"))
+tryCatch(quarter_position(d), plovenix_error_class = conditionMessage)
+quarters(d)
+
+# zoo's yearqtr is a decimal time: plain doubles come back
+if (requireNamespace("zoo", quietly = TRUE)) {
+  quarter_position(zoo::as.yearqtr(c("2020 Q1", "2020 Q2", "2020 Q3")))
+}
 }
 \seealso{
 \code{\link[=set_quarter_position]{set_quarter_position()}} for the by-reference form; \code{\link[=cycle]{cycle()}}

@@ -45,6 +45,29 @@ Always use the returned value, and \code{x} only where you know it is an
 ordinary double vector.
 }
 
+\section{Do not pass a literal or a default argument}{
+
+A number written in a function's body, or a default argument, is stored
+in the function itself, and \code{set_quarter_position()} rewrites that stored
+value. After \code{g <- function() set_quarter_position(2020.25)}, the first
+\code{g()} gives 2 and the second gives 1, and \code{body(g)} reads
+\code{set_quarter_position(1)}: the function has been changed. Inside a
+function, call \code{\link[=quarter_position]{quarter_position()}} on such values, or pass a vector
+computed afresh, such as \code{set_quarter_position(x + 0)}.
+}
+
+\section{Classed input}{
+
+\code{x} is checked as \code{\link[=quarter_position]{quarter_position()}} checks it (see its section
+"Classed input"), before anything is changed: dates, date-times,
+\code{difftime}, \code{integer64}, factors and tsibble's \code{yearquarter},
+\code{yearmonth} and \code{yearweek} are refused with an error of class
+\code{"plovenix_error_class"}. zoo's \code{yearqtr} and \code{yearmon} are refused as
+well, since rewriting them in place would leave a \code{yearqtr} holding
+quarter numbers; \code{quarter_position()} gives their quarter positions as
+plain doubles. In every case \code{x} is left as it was.
+}
+
 \examples{
 x <- c(2020, 2020.25, 2020.5, 2020.75)
 y <- x
@@ -62,6 +85,16 @@ q
 i <- c(7L, 12L)
 print(set_quarter_position(i))
 i
+
+# A literal is part of the function: rewriting it changes the function
+g <- function() set_quarter_position(2020.25)
+g()
+g()
+body(g)
+# quarter_position() copies, so the function stays as written
+h <- function() quarter_position(2020.25)
+h()
+h()
 }
 \seealso{
 \code{\link[=quarter_position]{quarter_position()}}, which never modifies its argument.

@@ -57,7 +57,8 @@ test_that("every kind of object is transformed exactly or rejected", {
       )
       label <- paste(f, name)
       if (inherits(res, "error")) {
-        expect_s3_class(res, "Rcpp::not_compatible")
+        expect_true(inherits(res, c("Rcpp::not_compatible", "plovenix_error_class")),
+                    label = label)
       } else {
         expect_true(is.double(res), label = label)
         expect_same_bits(bare_doubles(res),
@@ -85,7 +86,7 @@ test_that("rejected and accepted kinds are the expected ones", {
   expect_setequal(names(accepted)[accepted], c(
     "random_bits", "nan_payloads", "subnormals", "compact_int", "compact_double",
     "wrapped_double", "wrapped_int", "wrapped_compact", "named", "matrix",
-    "classed", "odd_attributes", "factor", "s4_numeric", "complex", "raw",
+    "classed", "odd_attributes", "s4_numeric", "complex", "raw",
     "logical", "long_doubles"
   ))
 })

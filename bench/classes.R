@@ -1,0 +1,58 @@
+# Per-call cost of the class rule at n = 1: both functions on an unclassed
+# double, a ts time index and a yearqtr, and the rule's check alone on an
+# unclassed vector. Run after installing plovenix.
+suppressPackageStartupMessages({
+  library(plovenix)
+  library(bench)
+})
+
+rounds <- 25
+iterations <- 2e4
+
+x <- 2020.25
+time_index <- time(ts(1, start = c(2020, 2), frequency = 4))
+# The rule looks only at the class, so zoo is not needed for a yearqtr.
+yearqtr <- structure(2020.25, class = "yearqtr")
+
+# The check as both functions run it first, and the same closure without it,
+# compiled in the package's namespace like the functions themselves.
+ns <- asNamespace("plovenix")
+with_check <- compiler::cmpfun(eval(quote(function(x) {
+  if (is.object(x) && inherits(x, watched_classes)) {
+    x <- check_class(x, in_place = FALSE)
+  }
+  x
+}), ns))
+without_check <- compiler::cmpfun(eval(quote(function(x) x), ns))
+refuse <- function(x) {
+  tryCatch(set_quarter_position(x), plovenix_error_class = function(e) NULL)
+}
+
+# Repeated runs, each timing every expression, so that a slow spell of the
+# machine touches all of them; the table gives the median over runs.
+ns_per_call <- function() {
+  m <- bench::mark(
+    quarter_position_double = quarter_position(x),
+    quarter_position_ts = quarter_position(time_index),
+    quarter_position_yearqtr = quarter_position(yearqtr),
+    set_quarter_position_double = set_quarter_position(x),
+    set_quarter_position_ts = set_quarter_position(time_index),
+    set_quarter_position_yearqtr_refused = refuse(yearqtr),
+    with_check = with_check(x),
+    without_check = without_check(x),
+    check = FALSE, iterations = iterations, filter_gc = TRUE
+  )
+  stats::setNames(as.numeric(m$median) * 1e9, as.character(m$expression))
+}
+runs <- t(replicate(rounds, ns_per_call()))
+check_alone <- runs[, "with_check"] - runs[, "without_check"]
+
+tab <- data.frame(
+  expression = c(colnames(runs)[1:6], "check alone (unclassed double)"),
+  median_ns = round(c(apply(runs[, 1:6], 2, stats::median),
+                      stats::median(check_alone)), 1),
+  row.names = NULL
+)
+cat(sprintf("Per-call medians at n = 1, median of %d runs of %g iterations:\n\n",
+            rounds, iterations))
+print(tab, row.names = FALSE)

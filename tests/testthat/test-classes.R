@@ -1,0 +1,184 @@
+# Classes whose numbers are not decimal times are refused before anything
+# is touched; zoo's decimal times lose their class; other classes pass.
+
+# Calls `fn(x)` as a user would and checks the refusal: its condition class,
+# its call, the class and the advice it names, and that x is bit for bit
+# as it was.
+expect_refused <- function(x, fn, cls, advice, label) {
+  before <- serialize(x, NULL)
+  call <- call(fn, quote(x))
+  err <- tryCatch(eval(call), error = identity)
+  label <- paste(fn, label)
+  expect_identical(serialize(x, NULL), before, label = label)
+  if (!inherits(err, "error")) {
+    fail(sprintf("%s was not refused", label))
+    return(invisible())
+  }
+  expect_s3_class(err, c("plovenix_error_class", "plovenix_error", "error",
+                         "condition"), exact = TRUE)
+  expect_identical(conditionCall(err), call, label = label)
+  expect_identical(err$class_name, cls, label = label)
+  expect_match(conditionMessage(err), sprintf("class \"%s\"", cls),
+               fixed = TRUE, label = label)
+  expect_match(conditionMessage(err), advice, fixed = TRUE, label = label)
+}
+
+both <- c("quarter_position", "set_quarter_position")
+
+# The numbers alone; as.vector() would keep an S4 object's S4 bit.
+bare <- function(x) {
+  attributes(x) <- NULL
+  x
+}
+
+# Doubles that hold the bits of two 64-bit integers, as bit64 stores them.
+int64_bits <- readBin(writeBin(c(5L, 0L, 7L, 0L), raw()), "double", n = 2)
+
+test_that("classes that do not hold decimal times are refused by both functions", {
+  quarter <- "For the calendar quarter, use quarters(x)."
+  days <- "use quarters(as.Date(x))"
+  cases <- list(
+    list(x = as.Date(c("2020-02-15", "2020-05-01")), cls = "Date",
+         advice = quarter, label = "Date"),
+    list(x = structure(c(18307L, 18383L), class = c("IDate", "Date")),
+         cls = "IDate", advice = "data.table::quarter(x)", label = "IDate fixture"),
+    list(x = structure(18262, class = c("fiscal_day", "Date")), cls = "Date",
+         advice = quarter, label = "a Date subclass of the user's"),
+    list(x = as.POSIXct("2020-05-01 12:00", tz = "UTC"), cls = "POSIXct",
+         advice = quarter, label = "POSIXct"),
+    list(x = as.POSIXlt("2020-05-01 12:00", tz = "UTC"), cls = "POSIXlt",
+         advice = quarter, label = "POSIXlt, a list"),
+    list(x = as.difftime(c(1.5, 2.25), units = "days"), cls = "difftime",
+         advice = "as.numeric(x, units = ", label = "difftime"),
+    list(x = structure(c(3600, 5400), units = "secs", class = c("hms", "difftime")),
+         cls = "hms", advice = "as.numeric(x, units = ", label = "hms fixture"),
+    list(x = structure(int64_bits, class = "integer64"), cls = "integer64",
+         advice = "use as.double(x)", label = "integer64 fixture"),
+    list(x = factor(c("2020.25", "2020.5")), cls = "factor",
+         advice = "as.numeric(as.character(x))", label = "factor, an integer"),
+    list(x = factor(c("lo", "hi"), levels = c("lo", "hi"), ordered = TRUE),
+         cls = "ordered", advice = "as.numeric(as.character(x))", label = "ordered"),
+    list(x = structure(c(18262, 18353), fiscal_start = 1,
+                       class = c("yearquarter", "vctrs_vctr")),
+         cls = "yearquarter", advice = days, label = "yearquarter fixture"),
+    list(x = structure(c(18262, 18293), class = c("yearmonth", "vctrs_vctr")),
+         cls = "yearmonth", advice = days, label = "yearmonth fixture"),
+    list(x = structure(c(18260, 18267), week_start = 1,
+                       class = c("yearweek", "vctrs_vctr")),
+         cls = "yearweek", advice = days, label = "yearweek fixture")
+  )
+  for (case in cases) {
+    for (fn in both) {
+      expect_refused(case$x, fn, case$cls, case$advice, case$label)
+    }
+  }
+})
+
+# The real classes of packages that plovenix only suggests; the fixtures
+# above cover the rule when they are missing.
+test_that("data.table's IDate is refused", {
+  skip_if_not_installed("data.table")
+  x <- data.table::as.IDate(c("2020-02-15", "2020-05-01"))
+  for (fn in both) expect_refused(x, fn, "IDate", "data.table::quarter(x)", "IDate")
+})
+
+test_that("hms is refused", {
+  skip_if_not_installed("hms")
+  x <- hms::hms(hours = c(1.5, 12.25))
+  for (fn in both) expect_refused(x, fn, "hms", "as.numeric(x, units = ", "hms")
+})
+
+test_that("bit64's integer64 is refused and keeps its values", {
+  skip_if_not_installed("bit64")
+  x <- bit64::as.integer64(c(5, 123456789012))
+  for (fn in both) expect_refused(x, fn, "integer64", "use as.double(x)", "integer64")
+  expect_identical(as.character(x), c("5", "123456789012"))
+})
+
+test_that("quarter_position() gives zoo's decimal times as plain doubles", {
+  cases <- list(
+    list(x = structure(c(a = 2020, b = 2020.25, c = 2020.5, d = 2020.75),
+                       class = "yearqtr", note = "kept"),
+         want = c(a = 1, b = 2, c = 3, d = 4), label = "yearqtr fixture"),
+    list(x = structure(c(2020 + 1 / 12, 2020.25), class = "yearmon"),
+         want = base_quarter(c(2020 + 1 / 12, 2020.25)), label = "yearmon fixture"),
+    list(x = structure(2020.5, class = c("fiscal_qtr", "yearqtr")),
+         want = 3, label = "a yearqtr subclass of the user's"),
+    # Long enough for unclass() to share the data through a wrapper.
+    list(x = structure(seq(1900, by = 0.25, length.out = 1000), class = "yearqtr"),
+         want = rep(c(1, 2, 3, 4), 250), label = "long yearqtr")
+  )
+  for (case in cases) {
+    before <- serialize(case$x, NULL)
+    got <- quarter_position(case$x)
+    expect_identical(attributes(got), attributes(unclass(case$x)),
+                     label = case$label)
+    expect_identical(as.vector(got), as.vector(case$want), label = case$label)
+    expect_identical(serialize(case$x, NULL), before, label = case$label)
+  }
+})
+
+test_that("on zoo's yearqtr the result equals cycle(), and yearmon has its months", {
+  skip_if_not_installed("zoo")
+  yq <- zoo::as.yearqtr(c("2020 Q1", "2020 Q2", "2021 Q3", "1999 Q4", NA))
+  expect_identical(quarter_position(yq), as.double(stats::cycle(yq)))
+  ym <- zoo::as.yearmon(c("2020-01", "2020-04", "2020-07", "2020-10", "2020-02"))
+  expect_identical(quarter_position(ym), base_quarter(as.double(unclass(ym))))
+  expect_identical(floor(quarter_position(ym)), c(1, 2, 3, 4, 1))
+})
+
+test_that("set_quarter_position() refuses zoo's decimal times", {
+  advice <- "Use quarter_position(x)"
+  expect_refused(structure(c(2020, 2020.25), class = "yearqtr"),
+                 "set_quarter_position", "yearqtr", advice, "yearqtr fixture")
+  expect_refused(structure(2020.25, class = "yearmon"),
+                 "set_quarter_position", "yearmon", advice, "yearmon fixture")
+  skip_if_not_installed("zoo")
+  expect_refused(zoo::as.yearqtr("2020 Q2"), "set_quarter_position", "yearqtr",
+                 advice, "zoo yearqtr")
+  expect_refused(zoo::as.yearmon("2020-04"), "set_quarter_position", "yearmon",
+                 advice, "zoo yearmon")
+})
+
+test_that("other classed inputs keep their attributes in both functions", {
+  methods::setClass("plovenix_quarters", contains = "numeric",
+                    where = environment())
+  cases <- list(
+    list(x = time(ts(1:5, start = c(2020, 2), frequency = 4)), label = "ts"),
+    list(x = matrix(c(1.25, 2.5, 3.75, 4), 2), label = "matrix"),
+    list(x = c(a = 0.25, b = 1.5), label = "names"),
+    list(x = structure(c(1.5, 2.75), class = "odd"), label = "a class of the user's"),
+    list(x = methods::new("plovenix_quarters", c(1.25, 2.5)), label = "S4 numeric")
+  )
+  for (case in cases) {
+    for (fn in both) {
+      x <- unserialize(serialize(case$x, NULL))
+      got <- match.fun(fn)(x)
+      label <- paste(fn, case$label)
+      expect_identical(attributes(got), attributes(case$x), label = label)
+      expect_identical(isS4(got), isS4(case$x), label = label)
+      expect_identical(bare(got), base_quarter(bare(case$x)), label = label)
+    }
+  }
+})
+
+test_that("rewriting a literal or a default rewrites the function, copying does not", {
+  # Each function is parsed afresh: functions made from one parsed
+  # `function` expression would share its literal.
+  cases <- list(
+    list(code = "function() %s(2020.25)",
+         stored = function(g) body(g)[[2]], label = "literal"),
+    list(code = "function(x = 2020.25) %s(x)",
+         stored = function(g) formals(g)$x, label = "default argument")
+  )
+  make <- function(code, fn) eval(str2lang(sprintf(code, fn)))
+  for (case in cases) {
+    g <- make(case$code, "set_quarter_position")
+    expect_identical(g(), 2, label = case$label)
+    expect_identical(g(), 1, label = case$label)
+    expect_identical(case$stored(g), 1, label = case$label)
+    h <- make(case$code, "quarter_position")
+    expect_identical(c(h(), h()), c(2, 2), label = case$label)
+    expect_identical(case$stored(h), 2020.25, label = case$label)
+  }
+})
