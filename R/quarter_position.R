@@ -11,8 +11,10 @@
 #' stays `NaN`, and an infinite value gives `NaN`. The result equals
 #' `4 * (x - floor(x)) + 1` bit for bit.
 #'
-#' `quarter_position()` never modifies `x`. Use [set_quarter_position()] to
-#' rewrite a large double vector in place instead.
+#' `quarter_position()` never modifies `x`: it reads `x` once and writes the
+#' quarter positions into a new vector in the same pass. Use
+#' [set_quarter_position()] to rewrite a large double vector in place
+#' instead.
 #'
 #' @section Classed input:
 #' Some classes store numbers that are not decimal times. They are refused,
@@ -47,8 +49,24 @@
 #'   than double are coerced under R's usual rules (with its warning for
 #'   complex values that have imaginary parts). Any other type is an error.
 #' @return A double vector of the same length as `x`. A double `x` keeps all
-#'   of its attributes (names, dimensions, `ts` attributes, class); a
-#'   coerced `x` keeps those that [as.double()]'s underlying coercion keeps.
+#'   of its attributes (names, dimensions, `ts` attributes, class), except
+#'   the class of zoo's decimal times (see "Classed input"). A coerced `x`
+#'   keeps what R's coercion keeps, which is more than [as.double()] keeps:
+#'   the names of a named integer vector stay, for instance.
+#'
+#'   The values lie in \[1, 5\], and 5 is reached: a fraction just below 1,
+#'   such as `0.9999999999999999`, gives `4 * f + 1`, which rounds up to 5.
+#'   Only decimal times on the quarters give whole numbers. A monthly time
+#'   index gives 1, 1.333..., 1.667, 2, ..., and a time index that carries
+#'   rounding error gives, say, 1.00000000034 rather than 1: the `tsp` of
+#'   `aggregate(window(co2, start = c(1960, 1)), nfrequency = 4)` is such a
+#'   case. There, `round()` of the result, or [cycle()] of the series, gives
+#'   the quarter numbers.
+#'
+#'   Each call reads R's random-number state before the transform and
+#'   writes it back afterwards (see [plovenix-package]), so the first call
+#'   of a session creates `.Random.seed` when there is none, and every call
+#'   allocates the 2.5 KB of that seed besides its result.
 #' @seealso [set_quarter_position()] for the by-reference form; [cycle()]
 #'   for the position of each observation of a regular time series.
 #' @export
@@ -59,7 +77,15 @@
 #' # The time index of a quarterly series gives its quarters, as cycle() does
 #' q <- quarter_position(time(UKgas))
 #' head(q, 8)
-#' all.equal(q, as.double(cycle(UKgas)), check.attributes = FALSE)
+#' identical(as.vector(q), as.double(cycle(UKgas)))
+#'
+#' # A monthly index gives fractional positions; a quarterly one carrying
+#' # rounding error needs round()
+#' quarter_position(time(ts(1:4, start = c(2020, 1), frequency = 12)))
+#' q2 <- quarter_position(time(aggregate(window(co2, start = c(1960, 1)),
+#'                                       nfrequency = 4)))
+#' head(q2, 4) - 1:4
+#' head(round(q2), 4)
 #'
 #' # Dates count days, not decimal times: the error says what to use
 #' d <- as.Date(c("2020-02-15", "2020-05-01"))

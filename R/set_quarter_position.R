@@ -1,11 +1,13 @@
 #' Rewrite decimal times as quarter positions, in place
 #'
 #' The by-reference form of [quarter_position()]: it overwrites each element
-#' of a double vector with its quarter position, allocating nothing, and
-#' returns the vector invisibly, like data.table's `set*()` functions.
+#' of a double vector with its quarter position and returns the vector
+#' invisibly, like data.table's `set*()` functions. It allocates no vector
+#' of its own; like every call of the package, it allocates the 2.5 KB of
+#' the random-number seed that it writes back (see [plovenix-package]).
 #'
-#' @section Warning: `x` is modified in place:
-#' When `x` is an ordinary double vector, `set_quarter_position(x)` changes
+#' @section Warning, `x` is modified in place:
+#' When `x` is a double vector, `set_quarter_position(x)` changes
 #' `x` itself and **every other variable that shares its memory**. After
 #' `y <- x; set_quarter_position(x)`, `y` holds the quarter positions too,
 #' and so does any list element, environment or object from which `x` was
@@ -14,16 +16,29 @@
 #' `q <- set_quarter_position(x + 0)`, or call [quarter_position()], which
 #' copies for you.
 #'
-#' No in-place change happens, and `x` is left as it was, when:
-#' * `x` is a logical, integer, complex or raw vector: it is coerced into a
-#'   new double vector, which is rewritten and returned;
-#' * `x` is an ALTREP double vector, such as the compact sequence made by
-#'   `as.double(1:10)`: rewriting such a vector in place would leave [sum()]
-#'   and [serialize()] working from its old values, so a new ordinary vector
-#'   with the same attributes is returned instead.
+#' @section What is rewritten in place:
+#' `x` itself is rewritten when it is an ordinary double vector, or one of
+#' R's own wrappers of one. R hands out such wrappers for the time index of
+#' a series (`time(x)`), for a vector whose attributes were set while
+#' another variable shared it, and for `as.numeric()` and `unclass()` of
+#' those. If a wrapper shares its data with another variable (after
+#' `u <- unclass(tt)`, say), R first gives it a copy of its own, so that `u`
+#' keeps its values: `time()` returns its index in this state, so the first
+#' call on a fresh `time()` index copies it once (76 MB for 1e7 values), and
+#' later calls allocate nothing.
 #'
-#' Always use the returned value, and `x` only where you know it is an
-#' ordinary double vector.
+#' `set_quarter_position()` cannot rewrite `x` in place, and returns a new
+#' double vector with the attributes of `x`, leaving `x` as it was, when `x`
+#' is
+#' * a logical, integer, complex or raw vector, which is coerced to double;
+#' * a compact sequence, such as `as.double(1:10)`, or R's wrapper of one,
+#'   as made when attributes are set on a long one;
+#' * an ALTREP vector of any other class, such as those of other packages
+#'   (memory-mapped or lazily read data): their own methods could go on
+#'   answering [sum()], [sort()] or [serialize()] from the old values.
+#'
+#' `x <- set_quarter_position(x)` always works: it rewrites `x` in place
+#' wherever R allows it, and otherwise replaces `x` with the new vector.
 #'
 #' @section Do not pass a literal or a default argument:
 #' A number written in a function's body, or a default argument, is stored
@@ -45,8 +60,9 @@
 #' plain doubles. In every case `x` is left as it was.
 #'
 #' @inheritParams quarter_position
-#' @return The quarter positions, invisibly: `x` itself for an ordinary
-#'   double vector, otherwise a new double vector.
+#' @return The quarter positions, invisibly: `x` itself where it is
+#'   rewritten in place (see above), otherwise a new double vector. The
+#'   values are those of [quarter_position()].
 #' @seealso [quarter_position()], which never modifies its argument.
 #' @export
 #' @examples
@@ -69,8 +85,8 @@
 #'
 #' # A literal is part of the function: rewriting it changes the function
 #' g <- function() set_quarter_position(2020.25)
-#' g()
-#' g()
+#' print(g())
+#' print(g())
 #' body(g)
 #' # quarter_position() copies, so the function stays as written
 #' h <- function() quarter_position(2020.25)

@@ -13,8 +13,24 @@ complex values that have imaginary parts). Any other type is an error.}
 }
 \value{
 A double vector of the same length as \code{x}. A double \code{x} keeps all
-of its attributes (names, dimensions, \code{ts} attributes, class); a
-coerced \code{x} keeps those that \code{\link[=as.double]{as.double()}}'s underlying coercion keeps.
+of its attributes (names, dimensions, \code{ts} attributes, class), except
+the class of zoo's decimal times (see "Classed input"). A coerced \code{x}
+keeps what R's coercion keeps, which is more than \code{\link[=as.double]{as.double()}} keeps:
+the names of a named integer vector stay, for instance.
+
+The values lie in [1, 5], and 5 is reached: a fraction just below 1,
+such as \code{0.9999999999999999}, gives \code{4 * f + 1}, which rounds up to 5.
+Only decimal times on the quarters give whole numbers. A monthly time
+index gives 1, 1.333..., 1.667, 2, ..., and a time index that carries
+rounding error gives, say, 1.00000000034 rather than 1: the \code{tsp} of
+\code{aggregate(window(co2, start = c(1960, 1)), nfrequency = 4)} is such a
+case. There, \code{round()} of the result, or \code{\link[=cycle]{cycle()}} of the series, gives
+the quarter numbers.
+
+Each call reads R's random-number state before the transform and
+writes it back afterwards (see \link{plovenix-package}), so the first call
+of a session creates \code{.Random.seed} when there is none, and every call
+allocates the 2.5 KB of that seed besides its result.
 }
 \description{
 Gives, for every decimal time value (a whole part plus a fraction of one
@@ -29,8 +45,10 @@ from the next lower whole number: -0.25 gives 4. \code{NA} stays \code{NA}, \cod
 stays \code{NaN}, and an infinite value gives \code{NaN}. The result equals
 \code{4 * (x - floor(x)) + 1} bit for bit.
 
-\code{quarter_position()} never modifies \code{x}. Use \code{\link[=set_quarter_position]{set_quarter_position()}} to
-rewrite a large double vector in place instead.
+\code{quarter_position()} never modifies \code{x}: it reads \code{x} once and writes the
+quarter positions into a new vector in the same pass. Use
+\code{\link[=set_quarter_position]{set_quarter_position()}} to rewrite a large double vector in place
+instead.
 }
 \section{Classed input}{
 
@@ -70,7 +88,15 @@ quarter_position(c(-0.25, 1.1, NA, Inf))
 # The time index of a quarterly series gives its quarters, as cycle() does
 q <- quarter_position(time(UKgas))
 head(q, 8)
-all.equal(q, as.double(cycle(UKgas)), check.attributes = FALSE)
+identical(as.vector(q), as.double(cycle(UKgas)))
+
+# A monthly index gives fractional positions; a quarterly one carrying
+# rounding error needs round()
+quarter_position(time(ts(1:4, start = c(2020, 1), frequency = 12)))
+q2 <- quarter_position(time(aggregate(window(co2, start = c(1960, 1)),
+                                      nfrequency = 4)))
+head(q2, 4) - 1:4
+head(round(q2), 4)
 
 # Dates count days, not decimal times: the error says what to use
 d <- as.Date(c("2020-02-15", "2020-05-01"))

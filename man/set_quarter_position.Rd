@@ -12,17 +12,20 @@ than double are coerced under R's usual rules (with its warning for
 complex values that have imaginary parts). Any other type is an error.}
 }
 \value{
-The quarter positions, invisibly: \code{x} itself for an ordinary
-double vector, otherwise a new double vector.
+The quarter positions, invisibly: \code{x} itself where it is
+rewritten in place (see above), otherwise a new double vector. The
+values are those of \code{\link[=quarter_position]{quarter_position()}}.
 }
 \description{
 The by-reference form of \code{\link[=quarter_position]{quarter_position()}}: it overwrites each element
-of a double vector with its quarter position, allocating nothing, and
-returns the vector invisibly, like data.table's \verb{set*()} functions.
+of a double vector with its quarter position and returns the vector
+invisibly, like data.table's \verb{set*()} functions. It allocates no vector
+of its own; like every call of the package, it allocates the 2.5 KB of
+the random-number seed that it writes back (see \link{plovenix-package}).
 }
-\section{Warning}{
- \code{x} is modified in place:
-When \code{x} is an ordinary double vector, \code{set_quarter_position(x)} changes
+\section{Warning, \code{x} is modified in place}{
+
+When \code{x} is a double vector, \code{set_quarter_position(x)} changes
 \code{x} itself and \strong{every other variable that shares its memory}. After
 \verb{y <- x; set_quarter_position(x)}, \code{y} holds the quarter positions too,
 and so does any list element, environment or object from which \code{x} was
@@ -30,19 +33,34 @@ taken without being modified. R's usual copy-on-modify rule does not
 apply. To keep the original values, work on a copy:
 \code{q <- set_quarter_position(x + 0)}, or call \code{\link[=quarter_position]{quarter_position()}}, which
 copies for you.
-
-No in-place change happens, and \code{x} is left as it was, when:
-\itemize{
-\item \code{x} is a logical, integer, complex or raw vector: it is coerced into a
-new double vector, which is rewritten and returned;
-\item \code{x} is an ALTREP double vector, such as the compact sequence made by
-\code{as.double(1:10)}: rewriting such a vector in place would leave \code{\link[=sum]{sum()}}
-and \code{\link[=serialize]{serialize()}} working from its old values, so a new ordinary vector
-with the same attributes is returned instead.
 }
 
-Always use the returned value, and \code{x} only where you know it is an
-ordinary double vector.
+\section{What is rewritten in place}{
+
+\code{x} itself is rewritten when it is an ordinary double vector, or one of
+R's own wrappers of one. R hands out such wrappers for the time index of
+a series (\code{time(x)}), for a vector whose attributes were set while
+another variable shared it, and for \code{as.numeric()} and \code{unclass()} of
+those. If a wrapper shares its data with another variable (after
+\code{u <- unclass(tt)}, say), R first gives it a copy of its own, so that \code{u}
+keeps its values: \code{time()} returns its index in this state, so the first
+call on a fresh \code{time()} index copies it once (76 MB for 1e7 values), and
+later calls allocate nothing.
+
+\code{set_quarter_position()} cannot rewrite \code{x} in place, and returns a new
+double vector with the attributes of \code{x}, leaving \code{x} as it was, when \code{x}
+is
+\itemize{
+\item a logical, integer, complex or raw vector, which is coerced to double;
+\item a compact sequence, such as \code{as.double(1:10)}, or R's wrapper of one,
+as made when attributes are set on a long one;
+\item an ALTREP vector of any other class, such as those of other packages
+(memory-mapped or lazily read data): their own methods could go on
+answering \code{\link[=sum]{sum()}}, \code{\link[=sort]{sort()}} or \code{\link[=serialize]{serialize()}} from the old values.
+}
+
+\code{x <- set_quarter_position(x)} always works: it rewrites \code{x} in place
+wherever R allows it, and otherwise replaces \code{x} with the new vector.
 }
 
 \section{Do not pass a literal or a default argument}{
@@ -88,8 +106,8 @@ i
 
 # A literal is part of the function: rewriting it changes the function
 g <- function() set_quarter_position(2020.25)
-g()
-g()
+print(g())
+print(g())
 body(g)
 # quarter_position() copies, so the function stays as written
 h <- function() quarter_position(2020.25)

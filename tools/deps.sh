@@ -7,7 +7,7 @@ set -eu
 lib=${1:-.lib}
 mkdir -p "$lib"
 need=""
-for pkg in Rcpp testthat withr bench zoo bit64 data.table; do
+for pkg in Rcpp testthat withr bench zoo bit64 data.table hms; do
   if ! R_LIBS="$lib" Rscript -e "quit(status = !requireNamespace('$pkg', quietly = TRUE))" >/dev/null 2>&1; then
     need="$need $pkg"
   fi
