@@ -183,6 +183,7 @@ torture: install
 
 bench: install
 	$(RENV) Rscript bench/run.R
+	$(RENV) Rscript bench/classes.R
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (needs roxygen2).
 docs:

@@ -164,10 +164,14 @@ n7 <- 1e7
 x7 <- x_of(n7)
 result_bytes <- as.numeric(bench::mark(quarter_position(x7), iterations = 3)$mem_alloc)
 vector_bytes <- as.numeric(object.size(double(n7)))
+# time() leaves its payload marked as shared, so the first in-place call on
+# a fresh index gives it a copy of its own, and later calls allocate nothing.
 series <- ts(rep_len(1:4, n7), start = 1960, frequency = 4)
-unshared <- time(series)
-time_unshared <- as.numeric(bench::mark(set_quarter_position(unshared),
-                                        iterations = 1)$mem_alloc)
+index <- time(series)
+time_first <- as.numeric(bench::mark(set_quarter_position(index),
+                                     iterations = 1)$mem_alloc)
+time_later <- as.numeric(bench::mark(set_quarter_position(index),
+                                     iterations = 1)$mem_alloc)
 keep <- time(series)[]
 shared_payload <- .Internal(wrap_meta(keep, 0L, 0L))
 time_shared <- as.numeric(bench::mark(set_quarter_position(shared_payload),
@@ -175,11 +179,14 @@ time_shared <- as.numeric(bench::mark(set_quarter_position(shared_payload),
 allocs <- data.frame(
   call = c("`set_quarter_position(x)`, any n",
            "`quarter_position(x)`, n = 1e7",
-           "`set_quarter_position(time(series))`, n = 1e7",
-           "the same, payload shared with another variable"),
-  allocated = c(seed_bytes, result_bytes, time_unshared, time_shared),
-  of_which = c("the seed", sprintf("the result (%s) and the seed", format(vector_bytes, big.mark = ",")),
-               "the seed", "one payload copy and the seed")
+           "`set_quarter_position(time(series))`, n = 1e7, first call",
+           "the same index, later calls",
+           "a wrapper whose payload another variable holds, n = 1e7"),
+  allocated = c(seed_bytes, result_bytes, time_first, time_later, time_shared),
+  of_which = c("the seed",
+               sprintf("the result (%s B) and the seed", format(vector_bytes, big.mark = ",")),
+               "one payload copy and the seed", "the seed",
+               "one payload copy and the seed")
 )
 print(allocs, row.names = FALSE)
 stopifnot(result_bytes == vector_bytes + seed_bytes)
