@@ -2,32 +2,26 @@
 # coercion) must unwind the package's C++ frames before R sees them: jumping
 # over them would keep the result preserved, or leave an exception in flight.
 
+lock_seed <- function() {
+  set.seed(1)
+  lockBinding(".Random.seed", globalenv())
+  function() unlockBinding(".Random.seed", globalenv())
+}
+
 # Each arranges for R to fail inside the call and returns how to undo it;
 # `calls` is how many the memory test makes.
 host_failures <- list(
   list(label = "locked seed, integer coerced", calls = 40,
        call = function() quarter_position(1:1e5 + 0L),
-       arrange = function() {
-         set.seed(1)
-         lockBinding(".Random.seed", globalenv())
-         function() unlockBinding(".Random.seed", globalenv())
-       },
+       arrange = lock_seed,
        message = "cannot change value of locked binding for '.Random.seed'"),
   list(label = "locked seed, double in place", calls = 2e4,
        call = function() set_quarter_position(c(2020.25, 2020.5)),
-       arrange = function() {
-         set.seed(1)
-         lockBinding(".Random.seed", globalenv())
-         function() unlockBinding(".Random.seed", globalenv())
-       },
+       arrange = lock_seed,
        message = "cannot change value of locked binding for '.Random.seed'"),
   list(label = "locked seed, rejected argument", calls = 1e5,
        call = function() set_quarter_position("a"),
-       arrange = function() {
-         set.seed(1)
-         lockBinding(".Random.seed", globalenv())
-         function() unlockBinding(".Random.seed", globalenv())
-       },
+       arrange = lock_seed,
        message = "cannot change value of locked binding for '.Random.seed'"),
   list(label = "warning turned into an error", calls = 1e4,
        call = function() quarter_position(c(1.5 + 2i, 3 + 0i)),
