@@ -61,32 +61,41 @@ cat("All candidates agree on a mixed input of", length(mixed), "values.\n\n")
 
 # 2. Median times and allocations over n. Every candidate starts from its
 #    own copy of the same input; the in-place ones then keep rewriting it.
+#    What one candidate leaves in the allocator (memory malloc has kept or
+#    handed back) changes the next one's time, so each is timed on its own,
+#    in a new order in each of three rounds, and the medians of the rounds
+#    are kept.
 sizes <- c(1, 1e2, 1e4, 1e5, 1e6, 1e7)
-timings <- bench::press(
-  n = sizes,
-  {
-    x <- runif(n, 1900, 2100)
-    own <- lapply(candidates, function(f) x + 0)
-    bench::mark(
-      set_quarter_position = candidates$set_quarter_position(own$set_quarter_position),
-      quarter_position = candidates$quarter_position(own$quarter_position),
-      base_floor = candidates$base_floor(own$base_floor),
-      base_mod = candidates$base_mod(own$base_mod),
-      plain_pass = candidates$plain_pass(own$plain_pass),
-      copy_pass = candidates$copy_pass(own$copy_pass),
-      check = FALSE, min_time = 0.5, max_iterations = 1e5,
-      filter_gc = FALSE
-    )
-  }
-)
-tab <- data.frame(
-  n = timings$n,
-  expression = as.character(timings$expression),
-  median = format(timings$median),
-  ns_per_element = round(as.numeric(timings$median) * 1e9 / timings$n, 3),
-  mem_alloc = as.numeric(timings$mem_alloc),
-  stringsAsFactors = FALSE
-)
+set.seed(2)
+rows <- list()
+for (n in sizes) {
+  x <- runif(n, 1900, 2100)
+  own <- lapply(candidates, function(f) x + 0)
+  rounds <- replicate(3, {
+    times <- numeric(length(candidates))
+    names(times) <- names(candidates)
+    for (name in sample(names(candidates))) {
+      f <- candidates[[name]]
+      v <- own[[name]]
+      times[[name]] <- as.numeric(bench::mark(f(v), min_time = 0.3,
+                                              max_iterations = 1e5,
+                                              filter_gc = FALSE)$median)
+    }
+    times
+  })
+  memory <- vapply(names(candidates), function(name) {
+    as.numeric(bench::mark(candidates[[name]](own[[name]]), iterations = 1)$mem_alloc)
+  }, 0)
+  rows[[length(rows) + 1]] <- data.frame(
+    n = n, expression = names(candidates),
+    seconds = apply(rounds, 1, stats::median), mem_alloc = memory,
+    stringsAsFactors = FALSE
+  )
+}
+tab <- do.call(rbind, rows)
+tab$median <- format(bench::as_bench_time(tab$seconds))
+tab$ns_per_element <- round(tab$seconds * 1e9 / tab$n, 3)
+tab$seconds <- NULL
 print(tab, row.names = FALSE)
 write.csv(tab, file.path(out_dir, "timings.csv"), row.names = FALSE)
 
