@@ -21,11 +21,19 @@ rejected_classes <- list(
   ),
   hms = c(
     "counts seconds",
-    "For a plain number, use as.numeric(x, units = \"hours\") or another unit."
+    "For hours, use as.numeric(x) / 3600; hms ignores the units argument."
   ),
   difftime = c(
     "is a time difference in its own units",
     "For a plain number, use as.numeric(x, units = \"days\") or another unit."
+  ),
+  ITime = c(
+    "counts seconds since midnight",
+    "For hours, use as.integer(x) / 3600, or data.table::hour(x) for the hour."
+  ),
+  dates = c(
+    "counts days since its origin",
+    "For the calendar quarter, use quarters(x)."
   ),
   integer64 = c(
     "keeps 64-bit integers in the bits of its doubles",

@@ -25,7 +25,9 @@
 #' |---|---|---|
 #' | `Date` (data.table's `IDate` too) | days since 1970-01-01 | [quarters()], or `data.table::quarter()` for an `IDate` |
 #' | `POSIXct`, `POSIXlt` | seconds since 1970-01-01, or date-time fields | [quarters()] |
-#' | `difftime` (hms's `hms` too) | a time difference in its units | `as.numeric(x, units = "days")`, or another unit |
+#' | `difftime` | a time difference in its units | `as.numeric(x, units = "days")`, or another unit |
+#' | hms's `hms`, data.table's `ITime` | seconds | `as.numeric(x) / 3600` for hours |
+#' | chron's `dates` and `chron` | days since the origin | [quarters()] |
 #' | bit64's `integer64` | 64-bit integers in the bits of doubles, no fractions | `as.double(x)` if its values are decimal times |
 #' | `factor`, `ordered` | the codes of the levels | `as.numeric(as.character(x))` for a factor of numbers |
 #' | tsibble's `yearquarter`, `yearmonth`, `yearweek` | days since 1970-01-01 | `quarters(as.Date(x))` |

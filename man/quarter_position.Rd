@@ -58,7 +58,9 @@ class and says what to call instead:\tabular{lll}{
    Class of \code{x} \tab What it stores \tab Use instead \cr
    \code{Date} (data.table's \code{IDate} too) \tab days since 1970-01-01 \tab \code{\link[=quarters]{quarters()}}, or \code{data.table::quarter()} for an \code{IDate} \cr
    \code{POSIXct}, \code{POSIXlt} \tab seconds since 1970-01-01, or date-time fields \tab \code{\link[=quarters]{quarters()}} \cr
-   \code{difftime} (hms's \code{hms} too) \tab a time difference in its units \tab \code{as.numeric(x, units = "days")}, or another unit \cr
+   \code{difftime} \tab a time difference in its units \tab \code{as.numeric(x, units = "days")}, or another unit \cr
+   hms's \code{hms}, data.table's \code{ITime} \tab seconds \tab \code{as.numeric(x) / 3600} for hours \cr
+   chron's \code{dates} and \code{chron} \tab days since the origin \tab \code{\link[=quarters]{quarters()}} \cr
    bit64's \code{integer64} \tab 64-bit integers in the bits of doubles, no fractions \tab \code{as.double(x)} if its values are decimal times \cr
    \code{factor}, \code{ordered} \tab the codes of the levels \tab \code{as.numeric(as.character(x))} for a factor of numbers \cr
    tsibble's \code{yearquarter}, \code{yearmonth}, \code{yearweek} \tab days since 1970-01-01 \tab \code{quarters(as.Date(x))} \cr

@@ -51,7 +51,13 @@ test_that("classes that do not hold decimal times are refused by both functions"
     list(x = as.difftime(c(1.5, 2.25), units = "days"), cls = "difftime",
          advice = "as.numeric(x, units = ", label = "difftime"),
     list(x = structure(c(3600, 5400), units = "secs", class = c("hms", "difftime")),
-         cls = "hms", advice = "as.numeric(x, units = ", label = "hms fixture"),
+         cls = "hms", advice = "as.numeric(x) / 3600", label = "hms fixture"),
+    list(x = structure(c(21600L, 45000L), class = "ITime"), cls = "ITime",
+         advice = "as.integer(x) / 3600", label = "ITime fixture"),
+    list(x = structure(c(18307, 18383), format = "m/d/y",
+                       origin = c(month = 1, day = 1, year = 1970),
+                       class = c("dates", "times")),
+         cls = "dates", advice = quarter, label = "chron dates fixture"),
     list(x = structure(int64_bits, class = "integer64"), cls = "integer64",
          advice = "use as.double(x)", label = "integer64 fixture"),
     list(x = factor(c("2020.25", "2020.5")), cls = "factor",
@@ -82,10 +88,18 @@ test_that("data.table's IDate is refused", {
   for (fn in both) expect_refused(x, fn, "IDate", "data.table::quarter(x)", "IDate")
 })
 
-test_that("hms is refused", {
+test_that("hms is refused, and its advice gives hours", {
   skip_if_not_installed("hms")
   x <- hms::hms(hours = c(1.5, 12.25))
-  for (fn in both) expect_refused(x, fn, "hms", "as.numeric(x, units = ", "hms")
+  for (fn in both) expect_refused(x, fn, "hms", "as.numeric(x) / 3600", "hms")
+  expect_identical(as.numeric(x) / 3600, c(1.5, 12.25))
+})
+
+test_that("data.table's ITime is refused, and its advice gives hours", {
+  skip_if_not_installed("data.table")
+  x <- data.table::as.ITime(c("06:00:00", "12:30:00"))
+  for (fn in both) expect_refused(x, fn, "ITime", "as.integer(x) / 3600", "ITime")
+  expect_identical(as.integer(x) / 3600, c(6, 12.5))
 })
 
 test_that("bit64's integer64 is refused and keeps its values", {
