@@ -78,19 +78,26 @@ kernel-test: tests/kernel/kernel-paths
 	  $(KERNEL_FORCED:%=$(KERNEL_BUILD)/native-%.log) || rc=1; \
 	exit $$rc
 
+# The kernel test for AArch64, built with GCC and with clang (the compiler
+# of macOS on Apple silicon), statically linked and run under qemu-user.
 kernel-aarch64:
 	@command -v aarch64-linux-gnu-g++ >/dev/null || tools/apt-install.sh g++-aarch64-linux-gnu
 	@command -v qemu-aarch64 >/dev/null || tools/apt-install.sh qemu-user
-	@mkdir -p $(KERNEL_BUILD); rm -f $(KERNEL_BUILD)/aarch64.log
-	aarch64-linux-gnu-g++ $(KERNEL_FLAGS) -static -o $(KERNEL_BUILD)/kernel-paths-aarch64 \
+	@command -v clang++ >/dev/null || tools/apt-install.sh clang
+	@mkdir -p $(KERNEL_BUILD); rm -f $(KERNEL_BUILD)/aarch64-*.log
+	aarch64-linux-gnu-g++ $(KERNEL_FLAGS) -static -o $(KERNEL_BUILD)/kernel-paths-aarch64-gcc \
 	  $(KERNEL_TEST) $(KERNEL_SRC)
-	@rc=0; start=$$(date +%s%N); \
-	tools/run-logged.sh aarch64 $(KERNEL_BUILD)/aarch64.log \
-	  timeout 600 qemu-aarch64 $(KERNEL_BUILD)/kernel-paths-aarch64 || rc=1; \
-	echo "qemu-aarch64 ran the test in $$((($$(date +%s%N) - start) / 1000000)) ms"; \
-	grep -Eq '^(ok  |FAIL) neon in place$$' $(KERNEL_BUILD)/aarch64.log || \
-	  { echo "FAIL: the neon path was not walked"; rc=1; }; \
-	tools/sum-counts.sh $(KERNEL_BUILD)/aarch64.log || rc=1; \
+	clang++ --target=aarch64-linux-gnu -fuse-ld=bfd $(KERNEL_FLAGS) -static \
+	  -o $(KERNEL_BUILD)/kernel-paths-aarch64-clang $(KERNEL_TEST) $(KERNEL_SRC)
+	@rc=0; for cc in gcc clang; do \
+	  start=$$(date +%s%N); \
+	  tools/run-logged.sh "aarch64 $$cc" $(KERNEL_BUILD)/aarch64-$$cc.log \
+	    timeout 600 qemu-aarch64 $(KERNEL_BUILD)/kernel-paths-aarch64-$$cc || rc=1; \
+	  echo "qemu-aarch64 ran the $$cc build in $$((($$(date +%s%N) - start) / 1000000)) ms"; \
+	  grep -Eq '^(ok  |FAIL) neon in place$$' $(KERNEL_BUILD)/aarch64-$$cc.log || \
+	    { echo "FAIL: the $$cc build did not walk the neon path"; rc=1; }; \
+	done; \
+	tools/sum-counts.sh $(KERNEL_BUILD)/aarch64-gcc.log $(KERNEL_BUILD)/aarch64-clang.log || rc=1; \
 	exit $$rc
 
 # WINEDEBUG silences wine; the overrides stop it offering to install Mono

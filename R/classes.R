@@ -37,7 +37,7 @@ rejected_classes <- list(
   ),
   integer64 = c(
     "keeps 64-bit integers in the bits of its doubles",
-    "It cannot hold fractions; if its values are decimal times, use as.double(x)."
+    "It holds whole numbers only; with bit64 loaded, use as.double(x)."
   ),
   ordered = c(
     "holds the codes of its levels",

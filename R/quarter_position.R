@@ -28,7 +28,7 @@
 #' | `difftime` | a time difference in its units | `as.numeric(x, units = "days")`, or another unit |
 #' | hms's `hms`, data.table's `ITime` | seconds | `as.numeric(x) / 3600` for hours |
 #' | chron's `dates` and `chron` | days since the origin | [quarters()] |
-#' | bit64's `integer64` | 64-bit integers in the bits of doubles, no fractions | `as.double(x)` if its values are decimal times |
+#' | bit64's `integer64` | 64-bit integers in the bits of doubles, no fractions | `as.double(x)`, with bit64 loaded |
 #' | `factor`, `ordered` | the codes of the levels | `as.numeric(as.character(x))` for a factor of numbers |
 #' | tsibble's `yearquarter`, `yearmonth`, `yearweek` | days since 1970-01-01 | `quarters(as.Date(x))` |
 #'

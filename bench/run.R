@@ -185,18 +185,28 @@ keep <- time(series)[]
 shared_payload <- .Internal(wrap_meta(keep, 0L, 0L))
 time_shared <- as.numeric(bench::mark(set_quarter_position(shared_payload),
                                       iterations = 1)$mem_alloc)
+# zoo's yearqtr loses its class on the way: a long one is unclassed into a
+# wrapper of the same data, so it too costs one vector.
+yearqtr_bytes <- if (requireNamespace("zoo", quietly = TRUE)) {
+  quarters <- zoo::as.yearqtr(1960 + (seq_len(n7) - 1) / 4)
+  as.numeric(bench::mark(quarter_position(quarters), iterations = 1)$mem_alloc)
+} else NA
 allocs <- data.frame(
   call = c("`set_quarter_position(x)`, any n",
            "`quarter_position(x)`, n = 1e7",
            "`set_quarter_position(time(series))`, n = 1e7, first call",
            "the same index, later calls",
-           "a wrapper whose payload another variable holds, n = 1e7"),
-  allocated = c(seed_bytes, result_bytes, time_first, time_later, time_shared),
+           "a wrapper whose payload another variable holds, n = 1e7",
+           "`quarter_position()` of a zoo `yearqtr`, n = 1e7"),
+  allocated = c(seed_bytes, result_bytes, time_first, time_later, time_shared,
+                yearqtr_bytes),
   of_which = c("the seed",
                sprintf("the result (%s B) and the seed", format(vector_bytes, big.mark = ",")),
                "one payload copy and the seed", "the seed",
-               "one payload copy and the seed")
+               "one payload copy and the seed",
+               "the result and the seed")
 )
+allocs <- allocs[!is.na(allocs$allocated), ]
 print(allocs, row.names = FALSE)
 stopifnot(result_bytes == vector_bytes + seed_bytes)
 

@@ -61,7 +61,7 @@ class and says what to call instead:\tabular{lll}{
    \code{difftime} \tab a time difference in its units \tab \code{as.numeric(x, units = "days")}, or another unit \cr
    hms's \code{hms}, data.table's \code{ITime} \tab seconds \tab \code{as.numeric(x) / 3600} for hours \cr
    chron's \code{dates} and \code{chron} \tab days since the origin \tab \code{\link[=quarters]{quarters()}} \cr
-   bit64's \code{integer64} \tab 64-bit integers in the bits of doubles, no fractions \tab \code{as.double(x)} if its values are decimal times \cr
+   bit64's \code{integer64} \tab 64-bit integers in the bits of doubles, no fractions \tab \code{as.double(x)}, with bit64 loaded \cr
    \code{factor}, \code{ordered} \tab the codes of the levels \tab \code{as.numeric(as.character(x))} for a factor of numbers \cr
    tsibble's \code{yearquarter}, \code{yearmonth}, \code{yearweek} \tab days since 1970-01-01 \tab \code{quarters(as.Date(x))} \cr
 }
