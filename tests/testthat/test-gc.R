@@ -10,14 +10,19 @@ torture_waits <- function() {
 }
 
 torture_sweep <- function(make, label) {
-  want <- base_quarter(suppressWarnings(as.double(make())))
-  for (w in torture_waits()) {
-    x <- make()
-    gctorture2(1, w)
-    got <- set_quarter_position(x)
-    gctorture2(0)
-    reuse <- lapply(1:50, function(i) as.double(make()) * 0)
-    expect_same_bits(got, want, label = paste(label, "wait", w))
+  x <- make()
+  want <- base_quarter(if (is.double(x)) x else suppressWarnings(as.double(x)))
+  entries <- list(quarter_position = quarter_position,
+                  set_quarter_position = set_quarter_position)
+  for (entry in names(entries)) {
+    for (w in torture_waits()) {
+      x <- make()
+      gctorture2(1, w)
+      got <- entries[[entry]](x)
+      gctorture2(0)
+      reuse <- lapply(1:50, function(i) as.double(make()) * 0)
+      expect_same_bits(got, want, label = paste(label, entry, "wait", w))
+    }
   }
 }
 
@@ -30,6 +35,10 @@ test_that("results survive a collection at every allocation of the call", {
     logical = function() rep_len(c(TRUE, NA, FALSE), 300),
     raw = function() as.raw(rep_len(0:255, 300)),
     double = function() rep_len(c(1.25, 2.5, NaN, -0.75), 300),
+    # The copy takes the attributes after it is allocated.
+    named_double = function() {
+      structure(rep_len(c(1.25, 2.5, NaN, -0.75), 300), names = paste0("t", 1:300))
+    },
     compact_sequence = function() as.double(1:300),
     wrapper = function() .Internal(wrap_meta(payload + 0, 1L, 1L)),
     wrapper_of_shared_payload = function() .Internal(wrap_meta(payload, 1L, 1L))
