@@ -2,9 +2,10 @@
 
 #include <Rcpp.h>
 
+#include <cstddef>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
-#include <string>
 #include <typeinfo>
 
 #include "double_input.h"
@@ -32,17 +33,24 @@ SEXP in_rng_scope(void *data) {
   return result;
 }
 
+// What a C++ exception says, copied out of it in its handler: that takes no
+// R call, and the condition is built once the handler has been left.
 struct condition_text {
-  const char *message;
-  const char *cls;
+  char message[1024];
+  char cls[256];
 };
 
-// The call stop(condition) for a C++ exception, with the fields and classes
-// that Rcpp gives its own conditions. Runs under unwindProtect, as above.
-SEXP stop_call(void *data) {
-  const condition_text *text = static_cast<const condition_text *>(data);
+void copy_text(char *to, std::size_t size, const char *from) {
+  std::strncpy(to, from, size - 1);
+  to[size - 1] = '\0';
+}
+
+// Signals the R condition for a C++ exception, with the fields and classes
+// that Rcpp gives its own: message, call and cppstack, of class
+// c(<exception type>, "C++Error", "error", "condition").
+[[noreturn]] void stop_with(const condition_text &text) {
   SEXP classes = PROTECT(Rf_allocVector(STRSXP, 4));
-  SET_STRING_ELT(classes, 0, Rf_mkChar(text->cls));
+  SET_STRING_ELT(classes, 0, Rf_mkChar(text.cls));
   SET_STRING_ELT(classes, 1, Rf_mkChar("C++Error"));
   SET_STRING_ELT(classes, 2, Rf_mkChar("error"));
   SET_STRING_ELT(classes, 3, Rf_mkChar("condition"));
@@ -51,40 +59,39 @@ SEXP stop_call(void *data) {
   SET_STRING_ELT(names, 1, Rf_mkChar("call"));
   SET_STRING_ELT(names, 2, Rf_mkChar("cppstack"));
   SEXP condition = PROTECT(Rf_allocVector(VECSXP, 3));
-  SET_VECTOR_ELT(condition, 0, Rf_mkString(text->message));
+  SET_VECTOR_ELT(condition, 0, Rf_mkString(text.message));
   Rf_setAttrib(condition, R_NamesSymbol, names);
   Rf_setAttrib(condition, R_ClassSymbol, classes);
-  SEXP call = Rf_lang2(Rf_install("stop"), condition);
-  UNPROTECT(3);
-  return call;
+  SEXP call = PROTECT(Rf_lang2(Rf_install("stop"), condition));
+  Rf_eval(call, R_BaseEnv);
+  Rf_error("c++ exception (unknown reason)");  // stop() does not return
 }
 
 enum class outcome { value, jump, stop, unknown };
 
-// Everything that can throw happens in here. `out` receives the result, the
-// token of an R error to resume, or the stop() call to evaluate, and the
-// caller acts on it once this frame and its C++ objects are gone.
-outcome attempt(SEXP x, routine run, SEXP *out) noexcept {
+// Everything that can throw happens in here. `out` receives the result or
+// the token of an R error to resume, `text` what a C++ exception said; the
+// caller acts on them once this frame and its C++ objects are gone.
+outcome attempt(SEXP x, routine run, SEXP *out, condition_text *text) noexcept {
   try {
-    try {
-      if (const char *why = kernel_error()) throw std::runtime_error(why);
-      const bool accepted = coercible_to_double(x);
-      scoped_call call = {x, accepted ? run : nullptr};
-      *out = Rcpp::unwindProtect(in_rng_scope, &call);
-      // The scope is closed before a rejection is forwarded.
-      if (!accepted) reject_as_double(x);
-      return outcome::value;
-    } catch (const Rcpp::LongjumpException &) {
-      throw;
-    } catch (const std::exception &e) {
-      const std::string cls = demangle(typeid(e).name());
-      condition_text text = {e.what(), cls.c_str()};
-      *out = Rcpp::unwindProtect(stop_call, &text);
-      return outcome::stop;
-    }
+    if (const char *why = kernel_error()) throw std::runtime_error(why);
+    const bool accepted = coercible_to_double(x);
+    scoped_call call = {x, accepted ? run : nullptr};
+    *out = Rcpp::unwindProtect(in_rng_scope, &call);
+    // The scope is closed before a rejection is forwarded.
+    if (!accepted) reject_as_double(x);
+    return outcome::value;
   } catch (const Rcpp::LongjumpException &e) {
     *out = e.token;
     return outcome::jump;
+  } catch (const std::exception &e) {
+    try {
+      copy_text(text->cls, sizeof text->cls, demangle(typeid(e).name()).c_str());
+    } catch (...) {
+      copy_text(text->cls, sizeof text->cls, typeid(e).name());
+    }
+    copy_text(text->message, sizeof text->message, e.what());
+    return outcome::stop;
   } catch (...) {
     return outcome::unknown;
   }
@@ -94,15 +101,11 @@ outcome attempt(SEXP x, routine run, SEXP *out) noexcept {
 
 SEXP guarded_entry(SEXP x, routine run) {
   SEXP out = R_NilValue;
-  const outcome result = attempt(x, run, &out);
+  condition_text text;
+  const outcome result = attempt(x, run, &out, &text);
   if (result == outcome::jump) Rcpp::internal::resumeJump(out);
+  if (result == outcome::stop) stop_with(text);
   if (result == outcome::unknown) Rf_error("c++ exception (unknown reason)");
-  if (result == outcome::stop) {
-    PROTECT(out);
-    Rf_eval(out, R_BaseEnv);
-    UNPROTECT(1);
-    return R_NilValue;
-  }
   return out;
 }
 

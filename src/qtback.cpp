@@ -13,8 +13,9 @@ SEXP rcpp_qtback(SEXP x) {
   const R_xlen_t n = XLENGTH(v);
   // Any other ALTREP vector (a compact sequence, a class of another package)
   // could go on answering sum() or serialize() from its old values; its
-  // values go into an ordinary copy instead.
-  if (!plovenix::writable_in_place(v)) {
+  // values go into an ordinary copy instead. So do those of a coercion that
+  // returned a vector someone else holds, such as an ALTREP class's cache.
+  if (!plovenix::writable_in_place(v) || (v != x && MAYBE_REFERENCED(v))) {
     SEXP copy = PROTECT(plovenix::fresh_double_like(v));
     REAL_GET_REGION(v, 0, n, REAL(copy));
     UNPROTECT(2);

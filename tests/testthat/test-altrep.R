@@ -31,3 +31,25 @@ test_that("an ALTREP double keeps its attributes in the copy", {
   expect_identical(x[], c(a = 1, b = 2, c = 3, d = 4))
   expect_identical(sum(x), 10)
 })
+
+test_that("a coercion that hands back a vector held elsewhere is not rewritten", {
+  # An ALTREP class of another package may answer as.double() with a vector
+  # it keeps; rewriting that would change the argument.
+  skip_on_cran()
+  build <- tempfile("altrep_cache")
+  dir.create(build)
+  file.copy(test_path("altrep_cache.c"), build)
+  status <- withr::with_dir(build, system2(
+    file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "altrep_cache.c"),
+    stdout = FALSE, stderr = FALSE
+  ))
+  skip_if(status != 0, "cannot compile a test ALTREP class")
+  dll <- dyn.load(file.path(build, paste0("altrep_cache", .Platform$dynlib.ext)))
+  on.exit(dyn.unload(dll[["path"]]))
+  make_cached <- getNativeSymbolInfo("make_cached", dll)
+  for (f in list(quarter_position, set_quarter_position)) {
+    x <- .Call(make_cached, c(7L, 12L, NA))
+    expect_same_bits(f(x), base_quarter(c(7, 12, NA)))
+    expect_identical(as.double(x), c(7, 12, NA))
+  }
+})
