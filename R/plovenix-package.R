@@ -24,7 +24,13 @@
 #' it back afterwards, as Rcpp's `RNGScope` does, so the first call of a
 #' session creates `.Random.seed` when there is none. No random numbers are
 #' drawn, so the stream is unchanged. Writing the state back allocates the
-#' 2.5 KB seed vector at every call.
+#' 2.5 KB seed vector at every call. When R raises an error inside a call,
+#' the state is not written back; nothing changed it.
+#'
+#' The installed Rcpp keeps no count of open scopes, so a call made from
+#' C++ code that holds a scope of its own open (`Rcpp::RNGScope`) reads
+#' `.Random.seed` afresh and writes it back: random numbers that the caller
+#' drew since it opened its scope are drawn again after the call.
 #'
 #' @section Classed input:
 #' Vectors whose class means that their numbers are not decimal times

@@ -2,6 +2,9 @@
 # coercion) must unwind the package's C++ frames before R sees them: jumping
 # over them would keep the result preserved, or leave an exception in flight.
 
+# 80 MB of integers, whose coercion needs 160 MB more.
+big_integers <- seq_len(2e7) + 0L
+
 lock_seed <- function() {
   set.seed(1)
   lockBinding(".Random.seed", globalenv())
@@ -37,7 +40,16 @@ host_failures <- list(
          function() rm(".Random.seed", envir = globalenv())
        },
        message = "'.Random.seed' has wrong length"),
-  list(label = "coercion too large to allocate", calls = 20,
+  list(label = "coercion of an ordinary vector too large to allocate", calls = 20,
+       call = function() quarter_position(big_integers),
+       arrange = function() {
+         old <- mem.maxVSize()
+         # Below what the heap holds now, a limit would be ignored.
+         mem.maxVSize(sum(gc()[, 2]) + 100)
+         function() mem.maxVSize(old)
+       },
+       message = "vector memory exhausted|cannot allocate vector"),
+  list(label = "copy of a compact sequence too large to allocate", calls = 20,
        call = function() quarter_position(seq_len(.Machine$integer.max)),
        arrange = function() {
          old <- mem.maxVSize()
