@@ -3,8 +3,8 @@
 
 // A large vector that is about to be written in full, for the first time,
 // spends most of that time faulting in fresh pages. Linux backs memory with
-// 2 MB pages, one fault each instead of 512, where asked to (its default
-// transparent huge page mode is "madvise"); elsewhere this does nothing.
+// 2 MB pages, one fault each instead of 512, where asked to when its
+// transparent huge page mode is "madvise"; elsewhere this does nothing.
 
 #include <cstddef>
 #include <cstdint>

@@ -53,3 +53,10 @@ test_that("a coercion that hands back a vector held elsewhere is not rewritten",
     expect_identical(as.double(x), c(7, 12, NA))
   }
 })
+
+test_that("quarter_position() reads a compact sequence without expanding it", {
+  # Its data pointer would keep all n doubles attached to the sequence.
+  x <- as.double(1:1000)
+  quarter_position(x)
+  expect_false(grepl("expanded", utils::capture.output(.Internal(inspect(x, 0L)))[[1]]))
+})

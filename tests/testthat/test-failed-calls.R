@@ -101,8 +101,9 @@ test_that("failed calls keep no memory", {
   skip_if(nzchar(Sys.getenv("PLOVENIX_INSTRUMENTED")),
           "sanitizer and valgrind runs hold freed memory on purpose")
   local_rng_state()
-  # A leak would keep the coerced 800 KB result of every call, or about
-  # 250 bytes of C++ exception in flight: 25 MB or more over these counts.
+  # A leak would keep the coerced result of every call (800 KB for 1e5
+  # integers), or about 250 bytes of C++ exception in flight: 25 MB or more
+  # over the counts of the cases that leaked.
   for (case in host_failures) {
     kept <- with_failure(case, kept_beyond_plain_errors(case$call, case$calls))
     expect_lt(kept[["heap"]], 5, label = paste(case$label, "heap"))
