@@ -1,15 +1,73 @@
-#include "r_headers.h"
+// The .Call entries, found by name through useDynLib(), and the guard they
+// share: the argument's type, the kernel path, Rcpp's random-number scope,
+// and the R condition for what the library refuses.
+//
+// The guard holds no C++ object and nothing in it throws: an R error raised
+// by the host (the coercion, an allocation, GetRNGstate or PutRNGstate)
+// jumps straight back to R, and no frame it leaves has anything to unwind.
 
-#include "entry_guard.h"
-#include "qtback.h"
-#include "qtcopy.h"
+#include <Rcpp.h>
 
-// The native entries, found by name through useDynLib().
+#include <cstdio>
+
+#include "kernel.h"
+#include "routines.h"
+
+namespace {
+
+// Signals the condition that Rcpp's forwarding gives a C++ exception of
+// class `cls`: fields message, call and cppstack, of class
+// c(<cls>, "C++Error", "error", "condition").
+[[noreturn]] void stop_cpp(const char *cls, const char *message) {
+  SEXP classes = PROTECT(Rf_allocVector(STRSXP, 4));
+  SET_STRING_ELT(classes, 0, Rf_mkChar(cls));
+  SET_STRING_ELT(classes, 1, Rf_mkChar("C++Error"));
+  SET_STRING_ELT(classes, 2, Rf_mkChar("error"));
+  SET_STRING_ELT(classes, 3, Rf_mkChar("condition"));
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, 3));
+  SET_STRING_ELT(names, 0, Rf_mkChar("message"));
+  SET_STRING_ELT(names, 1, Rf_mkChar("call"));
+  SET_STRING_ELT(names, 2, Rf_mkChar("cppstack"));
+  SEXP condition = PROTECT(Rf_allocVector(VECSXP, 3));
+  SET_VECTOR_ELT(condition, 0, Rf_mkString(message));
+  Rf_setAttrib(condition, R_NamesSymbol, names);
+  Rf_setAttrib(condition, R_ClassSymbol, classes);
+  SEXP call = PROTECT(Rf_lang2(Rf_install("stop"), condition));
+  Rf_eval(call, R_BaseEnv);
+  Rf_error("c++ exception (unknown reason)");  // stop() does not return
+}
+
+SEXP guarded_entry(SEXP x, plovenix::prepare_fn prepare) {
+  if (const char *why = plovenix::kernel_error())
+    stop_cpp("std::runtime_error", why);
+  Rcpp::internal::enterRNGScope();
+  if (!plovenix::coercible_to_double(x)) {
+    // The scope is closed before the rejection, in Rcpp's own words.
+    Rcpp::internal::exitRNGScope();
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "Not compatible with requested type: [type=%s; target=%s].",
+                  Rf_type2char(TYPEOF(x)), Rf_type2char(REALSXP));
+    stop_cpp("Rcpp::not_compatible", message);
+  }
+  const plovenix::pass p = prepare(x);
+  PROTECT(p.result);
+  PROTECT(p.source);
+  // PutRNGstate allocates and may fail (a locked seed), so it comes before
+  // the rewrite. The pass draws no random numbers, so the state written is
+  // the one the scope would write after it.
+  Rcpp::internal::exitRNGScope();
+  plovenix::run_pass(p);
+  UNPROTECT(2);
+  return p.result;
+}
+
+}  // namespace
 
 extern "C" attribute_visible SEXP plovenix_rcpp_qtback(SEXP x) {
-  return plovenix::guarded_entry(x, rcpp_qtback);
+  return guarded_entry(x, plovenix::prepare_back);
 }
 
 extern "C" attribute_visible SEXP plovenix_rcpp_qtcopy(SEXP x) {
-  return plovenix::guarded_entry(x, rcpp_qtcopy);
+  return guarded_entry(x, plovenix::prepare_copy);
 }

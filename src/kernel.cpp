@@ -1,11 +1,10 @@
+// The kernel's dispatch: the table of compiled paths, the choice among
+// them, and the portable loop.
+
 #include <cstdio>
 #include <cstring>
 
-#include "kernel_neon.h"
-#include "kernel_paths.h"
-#include "kernel_status.h"
-#include "kernel_x86.h"
-#include "quarter_kernel.h"
+#include "kernel.h"
 
 // -DPLOVENIX_KERNEL=sse4.1 names the path as a token sequence; spell it.
 #ifdef PLOVENIX_KERNEL

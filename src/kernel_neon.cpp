@@ -1,4 +1,7 @@
-#include "kernel_neon.h"
+// The AArch64 path of the kernel: Advanced SIMD, which needs no run-time
+// check.
+
+#include "kernel.h"
 
 #if PLOVENIX_NEON_PATH
 

@@ -1,4 +1,6 @@
-#include "kernel_x86.h"
+// The x86-64 paths of the kernel: SSE4.1, and AVX2 with FMA.
+
+#include "kernel.h"
 
 #if PLOVENIX_X86_PATHS
 

@@ -19,9 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel_paths.h"
-#include "kernel_status.h"
-#include "quarter_kernel.h"
+#include "kernel.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <cpuid.h>

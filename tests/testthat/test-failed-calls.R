@@ -113,3 +113,56 @@ test_that("failed calls keep no memory", {
   expect_lt(rejected[["heap"]], 5)
   expect_lt(rejected[["rss"]], 10)
 })
+
+# What R errors with, in a child R session: a global environment locked
+# while there is no seed cannot be undone in this one.
+run_in_child <- function(code) {
+  script <- withr::local_tempfile(fileext = ".R")
+  libs <- c(dirname(find.package("plovenix")), .libPaths())
+  writeLines(c(
+    sprintf(".libPaths(%s)", paste(deparse(libs), collapse = "")),
+    "library(plovenix)",
+    code
+  ), script)
+  system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
+          stdout = TRUE, stderr = TRUE)
+}
+
+test_that("an in-place call that ends with an R error leaves its argument as it was", {
+  local_rng_state()
+  payload <- c(2020.25, 2020.5, 2020.75)
+  cases <- list(
+    list(label = "locked seed", make = function() c(2020.25, 2020.5, 2020.75),
+         arrange = lock_seed),
+    list(label = "locked seed, R's wrapper",
+         make = function() .Internal(wrap_meta(payload + 0, 1L, 1L)),
+         arrange = lock_seed),
+    list(label = "locked seed, wrapper of a shared payload",
+         make = function() .Internal(wrap_meta(payload, 1L, 1L)),
+         arrange = lock_seed)
+  )
+  for (case in cases) {
+    x <- case$make()
+    kept <- x[]
+    with_failure(case, expect_error(set_quarter_position(x), label = case$label))
+    expect_identical(x[], kept, label = case$label)
+    expect_identical(payload, c(2020.25, 2020.5, 2020.75), label = case$label)
+    # A retry after the error applies the transform once.
+    expect_identical(set_quarter_position(x)[], c(2, 3, 4), label = case$label)
+  }
+})
+
+test_that("a locked global environment without a seed changes nothing", {
+  skip_on_cran()
+  out <- run_in_child(c(
+    "x <- c(2020.25, 2020.5)",
+    "err <- NULL",  # no binding can be added once the environment is locked
+    "lockEnvironment(globalenv())",
+    "err <- tryCatch(set_quarter_position(x), error = conditionMessage)",
+    "cat('message:', err, '\\n')",
+    "cat('kept:', identical(x, c(2020.25, 2020.5)), '\\n')"
+  ))
+  expect_match(out, "^message: cannot add bindings? to a locked environment",
+               all = FALSE)
+  expect_true("kept: TRUE " %in% out, label = paste(out, collapse = "\n"))
+})

@@ -1,0 +1,103 @@
+#ifndef PLOVENIX_KERNEL_H
+#define PLOVENIX_KERNEL_H
+
+// The arithmetic kernel: plain C++ over double pointers, free of R, so that
+// it can be built, tested and timed on its own (tests/kernel). Only the
+// routines (routines.cpp) and the kernel's own files use it.
+//
+// Paths, fastest first (kernel_paths lists those compiled in):
+//   avx2+fma  x86-64, taken when the CPU and OS support AVX2 and FMA
+//   sse4.1    x86-64, taken when the CPU supports SSE4.1
+//   neon      AArch64 Advanced SIMD, part of the base architecture
+//   scalar    the portable loop, everywhere
+// The fastest path the CPU supports is chosen once, on first use. Building
+// with -DPLOVENIX_KERNEL=<name> (sse4.1, scalar, ...) forces the named path
+// instead, fixed at build time, so the library reads no configuration. A
+// forced path that is unknown, or that this CPU cannot run, is reported by
+// kernel_error(), and the portable loop runs in its place.
+
+#include <cmath>
+#include <cstddef>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PLOVENIX_X86_PATHS 1
+#else
+#define PLOVENIX_X86_PATHS 0
+#endif
+
+#if defined(__aarch64__)
+#define PLOVENIX_NEON_PATH 1
+#else
+#define PLOVENIX_NEON_PATH 0
+#endif
+
+namespace plovenix {
+
+// Quarter position of one decimal value: one multiplication by 4.0, then one
+// addition of 1.0. Every vectorised path must give these bits exactly.
+inline double quarter_position(double v) {
+  return (v - std::floor(v)) * 4.0 + 1.0;
+}
+
+// Writes the quarter positions of src[0], ..., src[n - 1] to dst[0], ...,
+// dst[n - 1]. dst == src rewrites in place; otherwise the two ranges must not
+// overlap.
+void quarter_positions(const double *src, double *dst, std::ptrdiff_t n);
+
+// Name of the path that quarter_positions() runs, such as "avx2+fma".
+const char *kernel_name();
+
+// nullptr, or why the path forced at build time cannot be used.
+const char *kernel_error();
+
+// ---- The path table, for the dispatcher and the bit-for-bit test ---------
+
+struct kernel_path {
+  const char *name;
+  // Same contract as quarter_positions().
+  void (*run)(const double *src, double *dst, std::ptrdiff_t n);
+  bool (*supported)();
+};
+
+// Fastest first; the last entry is the portable loop, which always runs.
+extern const kernel_path kernel_paths[];
+extern const std::size_t n_kernel_paths;
+
+// The entry of paths[0, n) called `name`, or nullptr.
+const kernel_path *find_kernel_path(const char *name, const kernel_path *paths,
+                                    std::size_t n);
+
+struct kernel_choice {
+  const kernel_path *path;
+  char error[160];  // empty when the choice succeeded
+};
+
+// The fastest supported entry of paths[0, n) or, when `forced` is not
+// nullptr, the entry of that name. A forced name that is unknown or
+// unsupported sets `error` and chooses the last entry, the portable loop.
+kernel_choice choose_kernel_path(const char *forced, const kernel_path *paths,
+                                 std::size_t n);
+
+// ---- The vector paths, each in a file of its own --------------------------
+
+#if PLOVENIX_X86_PATHS
+// Each is compiled under its own target attribute and taken only when the
+// CPU (and OS) support it, so the build needs no -march flag and no ifunc.
+// AVX-512 measured no faster than AVX2: the pass is bound by memory.
+namespace x86 {
+bool has_sse41();
+bool has_avx2_fma();
+void run_sse41(const double *src, double *dst, std::ptrdiff_t n);
+void run_avx2_fma(const double *src, double *dst, std::ptrdiff_t n);
+}  // namespace x86
+#endif
+
+#if PLOVENIX_NEON_PATH
+namespace neon {
+void run(const double *src, double *dst, std::ptrdiff_t n);
+}  // namespace neon
+#endif
+
+}  // namespace plovenix
+
+#endif

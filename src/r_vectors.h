@@ -1,0 +1,146 @@
+#ifndef PLOVENIX_R_VECTORS_H
+#define PLOVENIX_R_VECTORS_H
+
+// The R-vector helpers of the routines (routines.cpp): which arguments are
+// accepted, which double vectors may be rewritten in place, how any double
+// vector is read in full, and a fresh result. Plain calls of R's C API:
+// those that allocate or read through an ALTREP class's methods may raise
+// R errors, and say so.
+
+// R's API without its unprefixed macros (length, error, ...), which break
+// the C++ standard library and Rcpp when included before them; a file that
+// uses Rcpp includes it first.
+#ifndef R_NO_REMAP
+#define R_NO_REMAP
+#endif
+#include <R_ext/Visibility.h>
+#include <Rinternals.h>
+#include <Rversion.h>
+#if R_VERSION >= R_Version(4, 6, 0)
+#include <R_ext/Altrep.h>
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace plovenix {
+
+// Rcpp's rule for a double vector: doubles as they are, the other atomic
+// types coerced, anything else rejected.
+inline bool coercible_to_double(SEXP x) {
+  switch (TYPEOF(x)) {
+    case REALSXP:
+    case LGLSXP:
+    case INTSXP:
+    case CPLXSXP:
+    case RAWSXP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// x itself when it is a double vector, otherwise a new vector made by R's
+// coercion (with its warnings). May raise an R error.
+inline SEXP as_double(SEXP x) {
+  return TYPEOF(x) == REALSXP ? x : Rf_coerceVector(x, REALSXP);
+}
+
+// True for R's own double wrapper, class "wrap_real" of package "base": the
+// ALTREP vector that holds attributes or sortedness and no-NA claims for a
+// payload vector, which time(), attr<- on a shared vector and unclass()
+// hand out.
+inline bool is_r_double_wrapper(SEXP x) {
+  if (!ALTREP(x) || TYPEOF(x) != REALSXP) return false;
+#if R_VERSION >= R_Version(4, 6, 0)
+  SEXP cls = R_altrep_class_name(x);
+  SEXP pkg = R_altrep_class_package(x);
+#else
+  // What R_altrep_class_name() reads: the class object keeps the class and
+  // package symbols as its attribute list.
+  SEXP info = ATTRIB(ALTREP_CLASS(x));
+  SEXP cls = CAR(info);
+  SEXP pkg = CADR(info);
+#endif
+  return std::strcmp(CHAR(PRINTNAME(cls)), "wrap_real") == 0 &&
+         std::strcmp(CHAR(PRINTNAME(pkg)), "base") == 0;
+}
+
+// The ordinary vector that holds the values of the double vector x: x
+// itself, or the payload under R's wrappers of it. R_NilValue when x is, or
+// wraps, any other ALTREP vector, which may answer sum(), sort() or
+// serialize() from its own state: a compact sequence keeps its old sum().
+// Reading the payload leaves the wrappers as they are; reading a wrapper's
+// own data pointer would, from R 4.6, first give it a copy of a shared
+// payload, and expand a compact one for good.
+inline SEXP ordinary_payload(SEXP x) {
+  while (ALTREP(x)) {
+    if (!is_r_double_wrapper(x)) return R_NilValue;
+    x = R_altrep_data1(x);
+  }
+  return x;
+}
+
+// True when writing through REAL(x) is sound: x is an ordinary double
+// vector or R's wrapper of one. The wrapper's writable data pointer first
+// gives it a payload of its own if the payload is shared, and clears its
+// sortedness and no-NA claims, so that every method R has for it sees the
+// new values.
+inline bool writable_in_place(SEXP x) {
+  return TYPEOF(x) == REALSXP && ordinary_payload(x) != R_NilValue;
+}
+
+// Copies all n values of the double vector x into dst. A class's region
+// method may serve fewer values than asked for, or none, so it is asked
+// again for the rest, and what it will not serve is read element by
+// element. May raise an R error from the class's methods.
+inline void read_values(SEXP x, R_xlen_t n, double *dst) {
+  R_xlen_t i = 0;
+  while (i < n) {
+    const R_xlen_t got = REAL_GET_REGION(x, i, n - i, dst + i);
+    if (got <= 0) break;
+    i += got;
+  }
+  for (; i < n; ++i) dst[i] = REAL_ELT(x, i);
+}
+
+// A large vector about to be written in full for the first time spends most
+// of that time faulting in fresh pages. Linux backs memory with 2 MB pages,
+// one fault each instead of 512, where asked to when its transparent huge
+// page mode is "madvise"; elsewhere this does nothing.
+inline void advise_huge_pages(void *p, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const std::uintptr_t huge = std::uintptr_t(1) << 21;
+  if (bytes < 2 * huge) return;  // a syscall would cost more than it saves
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);
+  const std::uintptr_t end = (start + bytes) & ~(huge - 1);
+  // Only whole huge pages inside the vector; a refusal changes nothing.
+  if (end > begin)
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+// A new ordinary double vector as long as x, carrying x's attributes, with
+// its elements uninitialised and about to be written in full. May raise an
+// R error.
+inline SEXP fresh_double_like(SEXP x) {
+  const R_xlen_t n = XLENGTH(x);
+  SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+  advise_huge_pages(REAL(out), static_cast<std::size_t>(n) * sizeof(double));
+  SHALLOW_DUPLICATE_ATTRIB(out, x);
+  UNPROTECT(1);
+  return out;
+}
+
+}  // namespace plovenix
+
+#endif

@@ -1,0 +1,68 @@
+// The routines: what each call rewrites, and into which vector.
+
+#include "routines.h"
+
+#include "kernel.h"
+
+namespace plovenix {
+
+namespace {
+
+// A new vector for the values of the double vector v, with its attributes.
+// The values of an ordinary vector or of R's wrapper of one are read by the
+// pass itself, from the payload; any other ALTREP vector is read into the
+// result first, through its own methods.
+pass into_new_vector(SEXP v) {
+  const R_xlen_t n = XLENGTH(v);
+  SEXP out = PROTECT(fresh_double_like(v));
+  SEXP payload = ordinary_payload(v);
+  pass p = {out, v, nullptr, REAL(out), n};
+  if (payload != R_NilValue) {
+    p.src = REAL_RO(payload);
+  } else {
+    read_values(v, n, p.dst);
+    p.src = p.dst;
+  }
+  UNPROTECT(1);
+  return p;
+}
+
+}  // namespace
+
+pass prepare_back(SEXP x) {
+  SEXP v = PROTECT(as_double(x));
+  // A coercion may return a vector that someone else holds, such as an
+  // ALTREP class's cache of its doubles; that is not ours to rewrite.
+  if (!writable_in_place(v) || (v != x && MAYBE_REFERENCED(v))) {
+    pass p = into_new_vector(v);
+    UNPROTECT(1);
+    return p;
+  }
+  // For R's wrapper this is its writable data pointer, which first gives it
+  // a payload of its own if another variable shares it.
+  double *data = REAL(v);
+  UNPROTECT(1);
+  return pass{v, v, data, data, XLENGTH(v)};
+}
+
+pass prepare_copy(SEXP x) {
+  // The coercion already makes a vector of our own.
+  if (TYPEOF(x) != REALSXP) return prepare_back(x);
+  return into_new_vector(x);
+}
+
+void run_pass(const pass &p) { quarter_positions(p.src, p.dst, p.n); }
+
+}  // namespace plovenix
+
+SEXP rcpp_qtback(SEXP x) {
+  const plovenix::pass p = plovenix::prepare_back(x);
+  plovenix::run_pass(p);
+  return p.result;
+}
+
+SEXP rcpp_qtcopy(SEXP x) {
+  const plovenix::pass p = plovenix::prepare_copy(x);
+  plovenix::run_pass(p);
+  return p.result;
+}
