@@ -32,25 +32,56 @@ test_that("an ALTREP double keeps its attributes in the copy", {
   expect_identical(sum(x), 10)
 })
 
+# The classes of altrep_fixtures.c, compiled once. CI must not lose these
+# tests to a fixture that does not build, so there it is a failure.
+altrep_fixtures <- local({
+  dll <- NULL
+  function() {
+    if (is.null(dll)) {
+      build <- tempfile("altrep_fixtures")
+      dir.create(build)
+      file.copy(test_path("altrep_fixtures.c"), build)
+      out <- withr::with_dir(build, suppressWarnings(system2(
+        file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "altrep_fixtures.c"),
+        stdout = TRUE, stderr = TRUE
+      )))
+      if (!is.null(attr(out, "status"))) {
+        if (identical(Sys.getenv("CI"), "true")) {
+          stop("the test ALTREP classes do not compile:\n",
+               paste(out, collapse = "\n"), call. = FALSE)
+        }
+        skip("cannot compile the test ALTREP classes")
+      }
+      dll <<- dyn.load(file.path(build, paste0("altrep_fixtures", .Platform$dynlib.ext)))
+    }
+    dll
+  }
+})
+
 test_that("a coercion that hands back a vector held elsewhere is not rewritten", {
   # An ALTREP class of another package may answer as.double() with a vector
   # it keeps; rewriting that would change the argument.
   skip_on_cran()
-  build <- tempfile("altrep_cache")
-  dir.create(build)
-  file.copy(test_path("altrep_cache.c"), build)
-  status <- withr::with_dir(build, system2(
-    file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "altrep_cache.c"),
-    stdout = FALSE, stderr = FALSE
-  ))
-  skip_if(status != 0, "cannot compile a test ALTREP class")
-  dll <- dyn.load(file.path(build, paste0("altrep_cache", .Platform$dynlib.ext)))
-  on.exit(dyn.unload(dll[["path"]]))
-  make_cached <- getNativeSymbolInfo("make_cached", dll)
+  make_cached <- getNativeSymbolInfo("make_cached", altrep_fixtures())
   for (f in list(quarter_position, set_quarter_position)) {
     x <- .Call(make_cached, c(7L, 12L, NA))
     expect_same_bits(f(x), base_quarter(c(7, 12, NA)))
     expect_identical(as.double(x), c(7, 12, NA))
+  }
+})
+
+test_that("a class that serves short regions, or none, is read in full", {
+  skip_on_cran()
+  make_chunked <- getNativeSymbolInfo("make_chunked", altrep_fixtures())
+  set.seed(5)
+  values <- runif(1000, 1900, 2100)
+  for (limit in c(100L, 7L, 0L)) {
+    for (f in list(quarter_position, set_quarter_position)) {
+      x <- .Call(make_chunked, values, limit)
+      label <- paste("at most", limit, "per region")
+      expect_same_bits(f(x), base_quarter(values), label = label)
+      expect_same_bits(x[seq_along(x)], values, label = label)
+    }
   }
 })
 
