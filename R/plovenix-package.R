@@ -1,3 +1,9 @@
+#' @details
+#' [quarter_position()] gives the quarter positions of a vector in a new
+#' vector; [set_quarter_position()] rewrites a double vector in place.
+#' `vignette("plovenix")` shows both on time series, zoo's quarters, data
+#' frames and data.tables.
+#'
 #' @section Kernel paths:
 #' The transform runs on the fastest vector path that the CPU supports,
 #' chosen once, on the first call: AVX2 with FMA, then SSE4.1 on x86-64,
@@ -13,39 +19,54 @@
 #' it.
 #'
 #' @section Errors:
-#' An argument that cannot become a double vector is an error of class
-#' `Rcpp::not_compatible`. An error that R itself raises during a call (an
-#' allocation that fails, a coercion warning turned into an error by
-#' `options(warn = 2)`, a locked or malformed `.Random.seed`) reaches the
-#' caller as that same R error, and the call leaves nothing behind.
+#' Every error of the package inherits from `"plovenix_error"`: a class
+#' that holds no decimal times is `"plovenix_error_class"`, and a type that
+#' cannot become a double vector is `"plovenix_error_type"` (also
+#' `"Rcpp::not_compatible"`). See [quarter_position()] for both. Callers of
+#' the native entries through `.Call` get Rcpp's own `Rcpp::not_compatible`
+#' error for a wrong type.
+#'
+#' An error that R itself raises during a call (an allocation that fails, a
+#' coercion warning turned into an error by `options(warn = 2)`, a locked or
+#' malformed `.Random.seed`) reaches the caller as that same R error. A call
+#' that ends with any error leaves its argument, and everything else the
+#' caller holds, as it was.
 #'
 #' @section Random numbers:
 #' Each call reads R's random-number state before the transform and writes
-#' it back afterwards, as Rcpp's `RNGScope` does, so the first call of a
-#' session creates `.Random.seed` when there is none. No random numbers are
-#' drawn, so the stream is unchanged. Writing the state back allocates the
-#' 2.5 KB seed vector at every call. When R raises an error inside a call,
-#' the state is not written back; nothing changed it.
+#' it back, as Rcpp's `RNGScope` does, so the first call of a session
+#' creates `.Random.seed` when there is none. No random numbers are drawn,
+#' so the stream is unchanged. Writing the state back allocates the 2.5 KB
+#' seed vector at every call. The state is written back before any value
+#' is rewritten, so that a failure to write it (a locked `.Random.seed`)
+#' changes nothing. When R raises an error inside a call, the state is not
+#' written back; nothing changed it.
 #'
-#' The installed Rcpp keeps no count of open scopes, so a call made from
-#' C++ code that holds a scope of its own open (`Rcpp::RNGScope`) reads
-#' `.Random.seed` afresh and writes it back: random numbers that the caller
-#' drew since it opened its scope are drawn again after the call.
+#' The installed Rcpp decides whether scopes nest: where it keeps no count
+#' of open scopes, a call made from C++ code that holds a scope of its own
+#' open (`Rcpp::RNGScope`) reads `.Random.seed` afresh and writes it back,
+#' so random numbers that the caller drew since it opened its scope are
+#' drawn again after the call.
 #'
 #' @section Classed input:
 #' Vectors whose class means that their numbers are not decimal times
-#' (dates, date-times, time differences, bit64's `integer64`, factors,
-#' tsibble's `yearquarter`, `yearmonth` and `yearweek`) are refused before
-#' anything is changed, with an error of class `"plovenix_error_class"`. It
-#' inherits from `"plovenix_error"` and `"error"`, so
+#' (`r doc_refused_list()`) are refused before anything is changed, with an
+#' error of class `"plovenix_error_class"`, and its field `class_name` holds
+#' the refused class:
 #' `tryCatch(quarter_position(x), plovenix_error_class = function(e) ...)`
-#' catches it alone, and its field `class_name` holds the refused class.
+#' catches it alone. A series' own time index, `time(x)`, is accepted.
 #' zoo's `yearqtr` and `yearmon` are decimal times: [quarter_position()]
 #' returns their quarter positions as plain doubles, and
 #' [set_quarter_position()] refuses them. See the section "Classed input" in
 #' [quarter_position()] for the whole table.
 #'
-#' @keywords internal
+#' @examples
+#' # The quarters of a quarterly series' time index
+#' quarter_position(time(presidents))[1:8]
+#'
+#' # The quarter of a monthly index: round down
+#' m <- time(ts(1:6, start = c(2020, 1), frequency = 12))
+#' floor(quarter_position(m))
 #' @useDynLib plovenix plovenix_rcpp_qtback plovenix_rcpp_qtcopy
 #' @importFrom Rcpp evalCpp
 "_PACKAGE"

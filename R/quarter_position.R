@@ -17,20 +17,19 @@
 #' instead.
 #'
 #' @section Classed input:
-#' Some classes store numbers that are not decimal times. They are refused,
-#' by both functions, before `x` is touched, with an error that names the
-#' class and says what to call instead:
+#' Some classes hold numbers that are not decimal times, and both functions
+#' refuse them before `x` is touched, with an error that names the class
+#' and says what to do instead:
 #'
-#' | Class of `x` | What it stores | Use instead |
-#' |---|---|---|
-#' | `Date` (data.table's `IDate` too) | days since 1970-01-01 | [quarters()], or `data.table::quarter()` for an `IDate` |
-#' | `POSIXct`, `POSIXlt` | seconds since 1970-01-01, or date-time fields | [quarters()] |
-#' | `difftime` | a time difference in its units | `as.numeric(x, units = "days")`, or another unit |
-#' | hms's `hms`, data.table's `ITime` | seconds | `as.numeric(x) / 3600` for hours |
-#' | chron's `dates` and `chron` | days since the origin | [quarters()] |
-#' | bit64's `integer64` | 64-bit integers in the bits of doubles, no fractions | `as.double(x)`, with bit64 loaded |
-#' | `factor`, `ordered` | the codes of the levels | `as.numeric(as.character(x))` for a factor of numbers |
-#' | tsibble's `yearquarter`, `yearmonth`, `yearweek` | days since 1970-01-01 | `quarters(as.Date(x))` |
+#' `r doc_refused_table()`
+#'
+#' A `ts` is refused only when its values are its data, as in
+#' `quarter_position(UKgas)`. Its own time index is accepted: `time(x)`, or
+#' `window()` of it, whose values run from the start of the series by
+#' `1 / frequency`. The test compares the first, second and last values
+#' with the series' `tsp` (within `getOption("ts.eps")`), so it costs the
+#' same at any length; a series whose data agree with its time index there
+#' is taken for one.
 #'
 #' zoo's `yearqtr` and `yearmon` are decimal times: `quarter_position()`
 #' gives their quarter positions as plain doubles. It drops their class,
@@ -47,9 +46,20 @@
 #' field `class_name`; its call is your call to `quarter_position()` or
 #' `set_quarter_position()`.
 #'
+#' @section Other types:
+#' A character vector, a list, a data frame, `NULL`, a function or any other
+#' object that is not a logical, integer, double, complex or raw vector is
+#' refused with an error of class `"plovenix_error_type"` that says what to
+#' pass instead: `as.numeric(x)` or `zoo::as.yearqtr(x)` for text, one
+#' column for a data frame. The error is also of class
+#' `"Rcpp::not_compatible"`, as errors of the package's native code are, so
+#' that handlers written for it go on working, and its field `type` holds
+#' the type of `x`.
+#'
 #' @param x A logical, integer, double, complex or raw vector. Types other
 #'   than double are coerced under R's usual rules (with its warning for
-#'   complex values that have imaginary parts). Any other type is an error.
+#'   complex values that have imaginary parts). Any other type is an error
+#'   (see "Other types").
 #' @return A double vector of the same length as `x`. A double `x` keeps all
 #'   of its attributes (names, dimensions, `ts` attributes, class), except
 #'   the class of zoo's decimal times (see "Classed input"). A coerced `x`
@@ -65,10 +75,8 @@
 #'   case. There, `round()` of the result, or [cycle()] of the series, gives
 #'   the quarter numbers.
 #'
-#'   Each call reads R's random-number state before the transform and
-#'   writes it back afterwards (see [plovenix-package]), so the first call
-#'   of a session creates `.Random.seed` when there is none, and every call
-#'   allocates the 2.5 KB of that seed besides its result.
+#'   Every call allocates the 2.5 KB of R's random-number seed besides its
+#'   result: see "Random numbers" in [plovenix-package].
 #' @seealso [set_quarter_position()] for the by-reference form; [cycle()]
 #'   for the position of each observation of a regular time series.
 #' @export
@@ -94,13 +102,17 @@
 #' tryCatch(quarter_position(d), plovenix_error_class = conditionMessage)
 #' quarters(d)
 #'
+#' # A series' data are not times: its time index is
+#' try(quarter_position(presidents))
+#' head(quarter_position(time(presidents)))
+#'
 #' # zoo's yearqtr is a decimal time: plain doubles come back
 #' if (requireNamespace("zoo", quietly = TRUE)) {
 #'   quarter_position(zoo::as.yearqtr(c("2020 Q1", "2020 Q2", "2020 Q3")))
 #' }
 quarter_position <- function(x) {
-  if (is.object(x) && inherits(x, watched_classes)) {
-    x <- check_class(x, in_place = FALSE)
+  if (!is.double(x) || is.object(x)) {
+    x <- check_input(x, "quarter_position", in_place = FALSE, call = sys.call())
   }
   .Call(plovenix_rcpp_qtcopy, x)
 }

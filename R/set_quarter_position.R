@@ -3,18 +3,32 @@
 #' The by-reference form of [quarter_position()]: it overwrites each element
 #' of a double vector with its quarter position and returns the vector
 #' invisibly, like data.table's `set*()` functions. It allocates no vector
-#' of its own; like every call of the package, it allocates the 2.5 KB of
-#' the random-number seed that it writes back (see [plovenix-package]).
+#' of its own, only R's random-number seed (see "Random numbers" in
+#' [plovenix-package]).
 #'
 #' @section Warning, `x` is modified in place:
-#' When `x` is a double vector, `set_quarter_position(x)` changes
-#' `x` itself and **every other variable that shares its memory**. After
-#' `y <- x; set_quarter_position(x)`, `y` holds the quarter positions too,
-#' and so does any list element, environment or object from which `x` was
-#' taken without being modified. R's usual copy-on-modify rule does not
-#' apply. To keep the original values, work on a copy:
-#' `q <- set_quarter_position(x + 0)`, or call [quarter_position()], which
-#' copies for you.
+#' When `x` is a double vector, `set_quarter_position(x)` changes `x`
+#' itself and **everything else that holds the same vector**. R's usual
+#' copy-on-modify rule does not apply:
+#' * After `y <- x; set_quarter_position(x)`, `y` holds the quarter
+#'   positions too.
+#' * A column: `set_quarter_position(df$t)` rewrites the column of `df` and
+#'   of every copy of `df`. On a data.table keyed or indexed on that column,
+#'   the key and the index still claim the old order, and later joins and
+#'   subsets such as `dt[t == 1]` give wrong answers.
+#' * A constant or a dataset: `set_quarter_position(pi)` changes `base::pi`,
+#'   and `set_quarter_position(rivers)` changes `datasets::rivers`, until R
+#'   is restarted.
+#' * A literal or a default argument in a function is part of the function
+#'   (see below).
+#'
+#' The safe forms:
+#' * `q <- quarter_position(x)`, which copies, in one pass;
+#' * `dt[, t := quarter_position(t)]` or `df$q <- quarter_position(df$t)`
+#'   for a column;
+#' * `x <- set_quarter_position(x)` for a vector that is yours alone.
+#'
+#' `vignette("plovenix")` works through these cases.
 #'
 #' @section What is rewritten in place:
 #' `x` itself is rewritten when it is an ordinary double vector, or one of
@@ -23,9 +37,7 @@
 #' another variable shared it, and for `as.numeric()` and `unclass()` of
 #' those. If a wrapper shares its data with another variable (after
 #' `u <- unclass(tt)`, say), R first gives it a copy of its own, so that `u`
-#' keeps its values: `time()` returns its index in this state, so the first
-#' call on a fresh `time()` index copies it once (76 MB for 1e7 values), and
-#' later calls allocate nothing.
+#' keeps its values.
 #'
 #' `set_quarter_position()` cannot rewrite `x` in place, and returns a new
 #' double vector with the attributes of `x`, leaving `x` as it was, when `x`
@@ -40,6 +52,9 @@
 #' `x <- set_quarter_position(x)` always works: it rewrites `x` in place
 #' wherever R allows it, and otherwise replaces `x` with the new vector.
 #'
+#' A call that ends with an error, of the package or of R (a locked
+#' `.Random.seed`, memory that cannot be had), leaves `x` as it was.
+#'
 #' @section Do not pass a literal or a default argument:
 #' A number written in a function's body, or a default argument, is stored
 #' in the function itself, and `set_quarter_position()` rewrites that stored
@@ -50,19 +65,19 @@
 #' computed afresh, such as `set_quarter_position(x + 0)`.
 #'
 #' @section Classed input:
-#' `x` is checked as [quarter_position()] checks it (see its section
-#' "Classed input"), before anything is changed: dates, date-times,
-#' `difftime`, `integer64`, factors and tsibble's `yearquarter`,
-#' `yearmonth` and `yearweek` are refused with an error of class
-#' `"plovenix_error_class"`. zoo's `yearqtr` and `yearmon` are refused as
-#' well, since rewriting them in place would leave a `yearqtr` holding
-#' quarter numbers; `quarter_position()` gives their quarter positions as
-#' plain doubles. In every case `x` is left as it was.
+#' `x` is checked as [quarter_position()] checks it (see its sections
+#' "Classed input" and "Other types"), before anything is changed:
+#' `r doc_refused_list()` are refused with an error of class
+#' `"plovenix_error_class"`; a series' own time index, such as `time(x)`, is
+#' accepted. zoo's `yearqtr` and `yearmon` are refused as well, since
+#' rewriting them in place would leave a `yearqtr` holding quarter numbers;
+#' `quarter_position()` gives their quarter positions as plain doubles. In
+#' every case `x` is left as it was.
 #'
 #' @inheritParams quarter_position
 #' @return The quarter positions, invisibly: `x` itself where it is
-#'   rewritten in place (see above), otherwise a new double vector. The
-#'   values are those of [quarter_position()].
+#'   rewritten in place (see "What is rewritten in place"), otherwise a new
+#'   double vector. The values are those of [quarter_position()].
 #' @seealso [quarter_position()], which never modifies its argument.
 #' @export
 #' @examples
@@ -72,11 +87,16 @@
 #' x
 #' y # changed as well: it shares x's memory
 #'
-#' # Keep a copy of the original
+#' # Keep the original: quarter_position() copies
 #' x <- c(2020, 2020.25, 2020.5, 2020.75)
-#' q <- set_quarter_position(x + 0)
+#' q <- quarter_position(x)
 #' x
 #' q
+#'
+#' # A column, without touching other holders of the data frame
+#' df <- data.frame(t = c(2020, 2020.25, 2020.5))
+#' df$q <- quarter_position(df$t)
+#' df
 #'
 #' # Integer input is coerced: the result is new and x is unchanged
 #' i <- c(7L, 12L)
@@ -93,8 +113,8 @@
 #' h()
 #' h()
 set_quarter_position <- function(x) {
-  if (is.object(x) && inherits(x, watched_classes)) {
-    check_class(x, in_place = TRUE)
+  if (!is.double(x) || is.object(x)) {
+    check_input(x, "set_quarter_position", in_place = TRUE, call = sys.call())
   }
   invisible(.Call(plovenix_rcpp_qtback, x))
 }

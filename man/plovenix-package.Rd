@@ -8,6 +8,12 @@
 \description{
 Turns decimal times, such as the time index 2020.25 of a quarterly time series, into their quarter positions: four times the fractional part, plus one, so that the quarters of a unit come back as 1, 2, 3 and 4. The transform runs in compiled code, vectorised for the CPU it finds at run time, and can rewrite a double vector in place for large data that should not be copied.
 }
+\details{
+\code{\link[=quarter_position]{quarter_position()}} gives the quarter positions of a vector in a new
+vector; \code{\link[=set_quarter_position]{set_quarter_position()}} rewrites a double vector in place.
+\code{vignette("plovenix")} shows both on time series, zoo's quarters, data
+frames and data.tables.
+}
 \section{Kernel paths}{
 
 The transform runs on the fastest vector path that the CPU supports,
@@ -26,45 +32,61 @@ it.
 
 \section{Errors}{
 
-An argument that cannot become a double vector is an error of class
-\code{Rcpp::not_compatible}. An error that R itself raises during a call (an
-allocation that fails, a coercion warning turned into an error by
-\code{options(warn = 2)}, a locked or malformed \code{.Random.seed}) reaches the
-caller as that same R error, and the call leaves nothing behind.
+Every error of the package inherits from \code{"plovenix_error"}: a class
+that holds no decimal times is \code{"plovenix_error_class"}, and a type that
+cannot become a double vector is \code{"plovenix_error_type"} (also
+\code{"Rcpp::not_compatible"}). See \code{\link[=quarter_position]{quarter_position()}} for both. Callers of
+the native entries through \code{.Call} get Rcpp's own \code{Rcpp::not_compatible}
+error for a wrong type.
+
+An error that R itself raises during a call (an allocation that fails, a
+coercion warning turned into an error by \code{options(warn = 2)}, a locked or
+malformed \code{.Random.seed}) reaches the caller as that same R error. A call
+that ends with any error leaves its argument, and everything else the
+caller holds, as it was.
 }
 
 \section{Random numbers}{
 
 Each call reads R's random-number state before the transform and writes
-it back afterwards, as Rcpp's \code{RNGScope} does, so the first call of a
-session creates \code{.Random.seed} when there is none. No random numbers are
-drawn, so the stream is unchanged. Writing the state back allocates the
-2.5 KB seed vector at every call. When R raises an error inside a call,
-the state is not written back; nothing changed it.
+it back, as Rcpp's \code{RNGScope} does, so the first call of a session
+creates \code{.Random.seed} when there is none. No random numbers are drawn,
+so the stream is unchanged. Writing the state back allocates the 2.5 KB
+seed vector at every call. The state is written back before any value
+is rewritten, so that a failure to write it (a locked \code{.Random.seed})
+changes nothing. When R raises an error inside a call, the state is not
+written back; nothing changed it.
 
-The installed Rcpp keeps no count of open scopes, so a call made from
-C++ code that holds a scope of its own open (\code{Rcpp::RNGScope}) reads
-\code{.Random.seed} afresh and writes it back: random numbers that the caller
-drew since it opened its scope are drawn again after the call.
+The installed Rcpp decides whether scopes nest: where it keeps no count
+of open scopes, a call made from C++ code that holds a scope of its own
+open (\code{Rcpp::RNGScope}) reads \code{.Random.seed} afresh and writes it back,
+so random numbers that the caller drew since it opened its scope are
+drawn again after the call.
 }
 
 \section{Classed input}{
 
 Vectors whose class means that their numbers are not decimal times
-(dates, date-times, time differences, bit64's \code{integer64}, factors,
-tsibble's \code{yearquarter}, \code{yearmonth} and \code{yearweek}) are refused before
-anything is changed, with an error of class \code{"plovenix_error_class"}. It
-inherits from \code{"plovenix_error"} and \code{"error"}, so
+(data.table's \code{IDate}, \code{Date}, \code{POSIXct}, \code{POSIXlt}, hms's \code{hms}, \code{difftime}, data.table's \code{ITime}, chron's \code{dates}, bit64's \code{integer64}, \code{ordered}, \code{factor}, tsibble's \code{yearquarter}, tsibble's \code{yearmonth}, tsibble's \code{yearweek}, \code{mts}, \code{ts}, xts's \code{xts} and zoo's \code{zoo}) are refused before anything is changed, with an
+error of class \code{"plovenix_error_class"}, and its field \code{class_name} holds
+the refused class:
 \code{tryCatch(quarter_position(x), plovenix_error_class = function(e) ...)}
-catches it alone, and its field \code{class_name} holds the refused class.
+catches it alone. A series' own time index, \code{time(x)}, is accepted.
 zoo's \code{yearqtr} and \code{yearmon} are decimal times: \code{\link[=quarter_position]{quarter_position()}}
 returns their quarter positions as plain doubles, and
 \code{\link[=set_quarter_position]{set_quarter_position()}} refuses them. See the section "Classed input" in
 \code{\link[=quarter_position]{quarter_position()}} for the whole table.
 }
 
+\examples{
+# The quarters of a quarterly series' time index
+quarter_position(time(presidents))[1:8]
+
+# The quarter of a monthly index: round down
+m <- time(ts(1:6, start = c(2020, 1), frequency = 12))
+floor(quarter_position(m))
+}
 \author{
 \strong{Maintainer}: Plovenix Developers \email{maintainers@users.noreply.c-seed-a91bc986.example}
 
 }
-\keyword{internal}

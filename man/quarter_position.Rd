@@ -9,7 +9,8 @@ quarter_position(x)
 \arguments{
 \item{x}{A logical, integer, double, complex or raw vector. Types other
 than double are coerced under R's usual rules (with its warning for
-complex values that have imaginary parts). Any other type is an error.}
+complex values that have imaginary parts). Any other type is an error
+(see "Other types").}
 }
 \value{
 A double vector of the same length as \code{x}. A double \code{x} keeps all
@@ -27,10 +28,8 @@ rounding error gives, say, 1.00000000034 rather than 1: the \code{tsp} of
 case. There, \code{round()} of the result, or \code{\link[=cycle]{cycle()}} of the series, gives
 the quarter numbers.
 
-Each call reads R's random-number state before the transform and
-writes it back afterwards (see \link{plovenix-package}), so the first call
-of a session creates \code{.Random.seed} when there is none, and every call
-allocates the 2.5 KB of that seed besides its result.
+Every call allocates the 2.5 KB of R's random-number seed besides its
+result: see "Random numbers" in \link{plovenix-package}.
 }
 \description{
 Gives, for every decimal time value (a whole part plus a fraction of one
@@ -52,20 +51,38 @@ instead.
 }
 \section{Classed input}{
 
-Some classes store numbers that are not decimal times. They are refused,
-by both functions, before \code{x} is touched, with an error that names the
-class and says what to call instead:\tabular{lll}{
-   Class of \code{x} \tab What it stores \tab Use instead \cr
-   \code{Date} (data.table's \code{IDate} too) \tab days since 1970-01-01 \tab \code{\link[=quarters]{quarters()}}, or \code{data.table::quarter()} for an \code{IDate} \cr
-   \code{POSIXct}, \code{POSIXlt} \tab seconds since 1970-01-01, or date-time fields \tab \code{\link[=quarters]{quarters()}} \cr
-   \code{difftime} \tab a time difference in its units \tab \code{as.numeric(x, units = "days")}, or another unit \cr
-   hms's \code{hms}, data.table's \code{ITime} \tab seconds \tab \code{as.numeric(x) / 3600} for hours \cr
-   chron's \code{dates} and \code{chron} \tab days since the origin \tab \code{\link[=quarters]{quarters()}} \cr
-   bit64's \code{integer64} \tab 64-bit integers in the bits of doubles, no fractions \tab \code{as.double(x)}, with bit64 loaded \cr
-   \code{factor}, \code{ordered} \tab the codes of the levels \tab \code{as.numeric(as.character(x))} for a factor of numbers \cr
-   tsibble's \code{yearquarter}, \code{yearmonth}, \code{yearweek} \tab days since 1970-01-01 \tab \code{quarters(as.Date(x))} \cr
+Some classes hold numbers that are not decimal times, and both functions
+refuse them before \code{x} is touched, with an error that names the class
+and says what to do instead:\tabular{lll}{
+   Class of \code{x} \tab What it holds \tab What to do instead \cr
+   data.table's \code{IDate} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{data.table::quarter(x)} or \code{quarters(x)}. \cr
+   \code{Date} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(x)}. \cr
+   \code{POSIXct} \tab seconds since 1970-01-01 00:00 UTC \tab For the calendar quarter, use \code{quarters(x)}. \cr
+   \code{POSIXlt} \tab the fields of a date-time \tab For the calendar quarter, use \code{quarters(x)}. \cr
+   hms's \code{hms} \tab seconds \tab For hours, use \code{as.numeric(x) / 3600}; hms ignores the units argument. \cr
+   \code{difftime} \tab a time difference in its own units \tab For a plain number, use \code{as.numeric(x, units = "days")} or another unit. \cr
+   data.table's \code{ITime} \tab seconds since midnight \tab For hours, use \code{as.integer(x) / 3600}, or \code{data.table::hour(x)} for the hour. \cr
+   chron's \code{dates} \tab days since its origin \tab For the calendar quarter, use \code{quarters(x)}. \cr
+   bit64's \code{integer64} \tab 64-bit integers in the bits of its doubles \tab It holds whole numbers only; with bit64 loaded, use \code{as.double(x)}. \cr
+   \code{ordered} \tab the codes of its levels \tab For a factor of numbers, use \code{as.numeric(as.character(x))}. \cr
+   \code{factor} \tab the codes of its levels \tab For a factor of numbers, use \code{as.numeric(as.character(x))}. \cr
+   tsibble's \code{yearquarter} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
+   tsibble's \code{yearmonth} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
+   tsibble's \code{yearweek} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
+   \code{mts} \tab the observations of several series \tab For the quarter of each observation, use \code{cycle(x)}; for the positions of its time index, \code{quarter_position(time(x))}. \cr
+   \code{ts} \tab the observations of a series \tab For the quarter of each observation, use \code{cycle(x)}; for the positions of its time index, \code{quarter_position(time(x))}. \cr
+   xts's \code{xts} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))}. \cr
+   zoo's \code{zoo} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))}. \cr
 }
 
+
+A \code{ts} is refused only when its values are its data, as in
+\code{quarter_position(UKgas)}. Its own time index is accepted: \code{time(x)}, or
+\code{window()} of it, whose values run from the start of the series by
+\code{1 / frequency}. The test compares the first, second and last values
+with the series' \code{tsp} (within \code{getOption("ts.eps")}), so it costs the
+same at any length; a series whose data agree with its time index there
+is taken for one.
 
 zoo's \code{yearqtr} and \code{yearmon} are decimal times: \code{quarter_position()}
 gives their quarter positions as plain doubles. It drops their class,
@@ -81,6 +98,18 @@ The error has class \code{"plovenix_error_class"}, a subclass of
 \code{"plovenix_error"} and \code{"error"}, and carries the refused class in its
 field \code{class_name}; its call is your call to \code{quarter_position()} or
 \code{set_quarter_position()}.
+}
+
+\section{Other types}{
+
+A character vector, a list, a data frame, \code{NULL}, a function or any other
+object that is not a logical, integer, double, complex or raw vector is
+refused with an error of class \code{"plovenix_error_type"} that says what to
+pass instead: \code{as.numeric(x)} or \code{zoo::as.yearqtr(x)} for text, one
+column for a data frame. The error is also of class
+\code{"Rcpp::not_compatible"}, as errors of the package's native code are, so
+that handlers written for it go on working, and its field \code{type} holds
+the type of \code{x}.
 }
 
 \examples{
@@ -104,6 +133,10 @@ head(round(q2), 4)
 d <- as.Date(c("2020-02-15", "2020-05-01"))
 tryCatch(quarter_position(d), plovenix_error_class = conditionMessage)
 quarters(d)
+
+# A series' data are not times: its time index is
+try(quarter_position(presidents))
+head(quarter_position(time(presidents)))
 
 # zoo's yearqtr is a decimal time: plain doubles come back
 if (requireNamespace("zoo", quietly = TRUE)) {

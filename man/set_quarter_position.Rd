@@ -9,30 +9,49 @@ set_quarter_position(x)
 \arguments{
 \item{x}{A logical, integer, double, complex or raw vector. Types other
 than double are coerced under R's usual rules (with its warning for
-complex values that have imaginary parts). Any other type is an error.}
+complex values that have imaginary parts). Any other type is an error
+(see "Other types").}
 }
 \value{
 The quarter positions, invisibly: \code{x} itself where it is
-rewritten in place (see above), otherwise a new double vector. The
-values are those of \code{\link[=quarter_position]{quarter_position()}}.
+rewritten in place (see "What is rewritten in place"), otherwise a new
+double vector. The values are those of \code{\link[=quarter_position]{quarter_position()}}.
 }
 \description{
 The by-reference form of \code{\link[=quarter_position]{quarter_position()}}: it overwrites each element
 of a double vector with its quarter position and returns the vector
 invisibly, like data.table's \verb{set*()} functions. It allocates no vector
-of its own; like every call of the package, it allocates the 2.5 KB of
-the random-number seed that it writes back (see \link{plovenix-package}).
+of its own, only R's random-number seed (see "Random numbers" in
+\link{plovenix-package}).
 }
 \section{Warning, \code{x} is modified in place}{
 
-When \code{x} is a double vector, \code{set_quarter_position(x)} changes
-\code{x} itself and \strong{every other variable that shares its memory}. After
-\verb{y <- x; set_quarter_position(x)}, \code{y} holds the quarter positions too,
-and so does any list element, environment or object from which \code{x} was
-taken without being modified. R's usual copy-on-modify rule does not
-apply. To keep the original values, work on a copy:
-\code{q <- set_quarter_position(x + 0)}, or call \code{\link[=quarter_position]{quarter_position()}}, which
-copies for you.
+When \code{x} is a double vector, \code{set_quarter_position(x)} changes \code{x}
+itself and \strong{everything else that holds the same vector}. R's usual
+copy-on-modify rule does not apply:
+\itemize{
+\item After \verb{y <- x; set_quarter_position(x)}, \code{y} holds the quarter
+positions too.
+\item A column: \code{set_quarter_position(df$t)} rewrites the column of \code{df} and
+of every copy of \code{df}. On a data.table keyed or indexed on that column,
+the key and the index still claim the old order, and later joins and
+subsets such as \code{dt[t == 1]} give wrong answers.
+\item A constant or a dataset: \code{set_quarter_position(pi)} changes \code{base::pi},
+and \code{set_quarter_position(rivers)} changes \code{datasets::rivers}, until R
+is restarted.
+\item A literal or a default argument in a function is part of the function
+(see below).
+}
+
+The safe forms:
+\itemize{
+\item \code{q <- quarter_position(x)}, which copies, in one pass;
+\item \code{dt[, t := quarter_position(t)]} or \code{df$q <- quarter_position(df$t)}
+for a column;
+\item \code{x <- set_quarter_position(x)} for a vector that is yours alone.
+}
+
+\code{vignette("plovenix")} works through these cases.
 }
 
 \section{What is rewritten in place}{
@@ -43,9 +62,7 @@ a series (\code{time(x)}), for a vector whose attributes were set while
 another variable shared it, and for \code{as.numeric()} and \code{unclass()} of
 those. If a wrapper shares its data with another variable (after
 \code{u <- unclass(tt)}, say), R first gives it a copy of its own, so that \code{u}
-keeps its values: \code{time()} returns its index in this state, so the first
-call on a fresh \code{time()} index copies it once (76 MB for 1e7 values), and
-later calls allocate nothing.
+keeps its values.
 
 \code{set_quarter_position()} cannot rewrite \code{x} in place, and returns a new
 double vector with the attributes of \code{x}, leaving \code{x} as it was, when \code{x}
@@ -61,6 +78,9 @@ answering \code{\link[=sum]{sum()}}, \code{\link[=sort]{sort()}} or \code{\link[
 
 \code{x <- set_quarter_position(x)} always works: it rewrites \code{x} in place
 wherever R allows it, and otherwise replaces \code{x} with the new vector.
+
+A call that ends with an error, of the package or of R (a locked
+\code{.Random.seed}, memory that cannot be had), leaves \code{x} as it was.
 }
 
 \section{Do not pass a literal or a default argument}{
@@ -76,14 +96,14 @@ computed afresh, such as \code{set_quarter_position(x + 0)}.
 
 \section{Classed input}{
 
-\code{x} is checked as \code{\link[=quarter_position]{quarter_position()}} checks it (see its section
-"Classed input"), before anything is changed: dates, date-times,
-\code{difftime}, \code{integer64}, factors and tsibble's \code{yearquarter},
-\code{yearmonth} and \code{yearweek} are refused with an error of class
-\code{"plovenix_error_class"}. zoo's \code{yearqtr} and \code{yearmon} are refused as
-well, since rewriting them in place would leave a \code{yearqtr} holding
-quarter numbers; \code{quarter_position()} gives their quarter positions as
-plain doubles. In every case \code{x} is left as it was.
+\code{x} is checked as \code{\link[=quarter_position]{quarter_position()}} checks it (see its sections
+"Classed input" and "Other types"), before anything is changed:
+data.table's \code{IDate}, \code{Date}, \code{POSIXct}, \code{POSIXlt}, hms's \code{hms}, \code{difftime}, data.table's \code{ITime}, chron's \code{dates}, bit64's \code{integer64}, \code{ordered}, \code{factor}, tsibble's \code{yearquarter}, tsibble's \code{yearmonth}, tsibble's \code{yearweek}, \code{mts}, \code{ts}, xts's \code{xts} and zoo's \code{zoo} are refused with an error of class
+\code{"plovenix_error_class"}; a series' own time index, such as \code{time(x)}, is
+accepted. zoo's \code{yearqtr} and \code{yearmon} are refused as well, since
+rewriting them in place would leave a \code{yearqtr} holding quarter numbers;
+\code{quarter_position()} gives their quarter positions as plain doubles. In
+every case \code{x} is left as it was.
 }
 
 \examples{
@@ -93,11 +113,16 @@ set_quarter_position(x)
 x
 y # changed as well: it shares x's memory
 
-# Keep a copy of the original
+# Keep the original: quarter_position() copies
 x <- c(2020, 2020.25, 2020.5, 2020.75)
-q <- set_quarter_position(x + 0)
+q <- quarter_position(x)
 x
 q
+
+# A column, without touching other holders of the data frame
+df <- data.frame(t = c(2020, 2020.25, 2020.5))
+df$q <- quarter_position(df$t)
+df
 
 # Integer input is coerced: the result is new and x is unchanged
 i <- c(7L, 12L)

@@ -51,3 +51,7 @@ local_rng_state <- function(env = parent.frame()) {
     envir = env
   )
 }
+
+# The in-place native entry as a caller of .Call reaches it, without the R
+# function's checks.
+qtback_entry <- function(x) .Call(plovenix:::plovenix_rcpp_qtback, x)

@@ -34,50 +34,116 @@ bare <- function(x) {
 # Doubles that hold the bits of two 64-bit integers, as bit64 stores them.
 int64_bits <- readBin(writeBin(c(5L, 0L, 7L, 0L), raw()), "double", n = 2)
 
+quarter <- "For the calendar quarter, use `quarters(x)`."
+days <- "use `quarters(as.Date(x))`"
+series <- "use `cycle(x)`; for the positions of its time index, `quarter_position(time(x))`"
+index <- "use `quarter_position(zoo::index(x))`"
+refused_cases <- list(
+  list(x = as.Date(c("2020-02-15", "2020-05-01")), cls = "Date",
+       advice = quarter, label = "Date"),
+  list(x = structure(c(18307L, 18383L), class = c("IDate", "Date")),
+       cls = "IDate", advice = "data.table::quarter(x)", label = "IDate fixture"),
+  list(x = structure(18262, class = c("fiscal_day", "Date")), cls = "Date",
+       advice = quarter, label = "a Date subclass of the user's"),
+  list(x = as.POSIXct("2020-05-01 12:00", tz = "UTC"), cls = "POSIXct",
+       advice = quarter, label = "POSIXct"),
+  list(x = as.POSIXlt("2020-05-01 12:00", tz = "UTC"), cls = "POSIXlt",
+       advice = quarter, label = "POSIXlt, a list"),
+  list(x = as.difftime(c(1.5, 2.25), units = "days"), cls = "difftime",
+       advice = "as.numeric(x, units = ", label = "difftime"),
+  list(x = structure(c(3600, 5400), units = "secs", class = c("hms", "difftime")),
+       cls = "hms", advice = "as.numeric(x) / 3600", label = "hms fixture"),
+  list(x = structure(c(21600L, 45000L), class = "ITime"), cls = "ITime",
+       advice = "as.integer(x) / 3600", label = "ITime fixture"),
+  list(x = structure(c(18307, 18383), format = "m/d/y",
+                     origin = c(month = 1, day = 1, year = 1970),
+                     class = c("dates", "times")),
+       cls = "dates", advice = quarter, label = "chron dates fixture"),
+  list(x = structure(int64_bits, class = "integer64"), cls = "integer64",
+       advice = "use `as.double(x)`", label = "integer64 fixture"),
+  list(x = factor(c("2020.25", "2020.5")), cls = "factor",
+       advice = "as.numeric(as.character(x))", label = "factor, an integer"),
+  list(x = factor(c("lo", "hi"), levels = c("lo", "hi"), ordered = TRUE),
+       cls = "ordered", advice = "as.numeric(as.character(x))", label = "ordered"),
+  list(x = structure(c(18262, 18353), fiscal_start = 1,
+                     class = c("yearquarter", "vctrs_vctr")),
+       cls = "yearquarter", advice = days, label = "yearquarter fixture"),
+  list(x = structure(c(18262, 18293), class = c("yearmonth", "vctrs_vctr")),
+       cls = "yearmonth", advice = days, label = "yearmonth fixture"),
+  list(x = structure(c(18260, 18267), week_start = 1,
+                     class = c("yearweek", "vctrs_vctr")),
+       cls = "yearweek", advice = days, label = "yearweek fixture"),
+  list(x = UKgas, cls = "ts", advice = series, label = "a series' data"),
+  list(x = presidents, cls = "ts", advice = series, label = "a series' data with NA"),
+  list(x = ts(c(2020, 2020.25, 7), start = 2020, frequency = 4), cls = "ts",
+       advice = series, label = "data that start as the time index does"),
+  list(x = ts(1:8, start = 2020, frequency = 4), cls = "ts", advice = series,
+       label = "an integer series"),
+  list(x = ts(matrix(c(1.5, 2.5, 3.5, 4.5), 2), start = 2020, frequency = 4),
+       cls = "mts", advice = series, label = "several series"),
+  list(x = structure(c(1.5, 2.5), index = 1:2, class = "zoo"), cls = "zoo",
+       advice = index, label = "zoo fixture"),
+  list(x = structure(c(1.5, 2.5), index = c(0, 86400), class = c("xts", "zoo")),
+       cls = "xts", advice = index, label = "xts fixture")
+)
+
 test_that("classes that do not hold decimal times are refused by both functions", {
-  quarter <- "For the calendar quarter, use quarters(x)."
-  days <- "use quarters(as.Date(x))"
-  cases <- list(
-    list(x = as.Date(c("2020-02-15", "2020-05-01")), cls = "Date",
-         advice = quarter, label = "Date"),
-    list(x = structure(c(18307L, 18383L), class = c("IDate", "Date")),
-         cls = "IDate", advice = "data.table::quarter(x)", label = "IDate fixture"),
-    list(x = structure(18262, class = c("fiscal_day", "Date")), cls = "Date",
-         advice = quarter, label = "a Date subclass of the user's"),
-    list(x = as.POSIXct("2020-05-01 12:00", tz = "UTC"), cls = "POSIXct",
-         advice = quarter, label = "POSIXct"),
-    list(x = as.POSIXlt("2020-05-01 12:00", tz = "UTC"), cls = "POSIXlt",
-         advice = quarter, label = "POSIXlt, a list"),
-    list(x = as.difftime(c(1.5, 2.25), units = "days"), cls = "difftime",
-         advice = "as.numeric(x, units = ", label = "difftime"),
-    list(x = structure(c(3600, 5400), units = "secs", class = c("hms", "difftime")),
-         cls = "hms", advice = "as.numeric(x) / 3600", label = "hms fixture"),
-    list(x = structure(c(21600L, 45000L), class = "ITime"), cls = "ITime",
-         advice = "as.integer(x) / 3600", label = "ITime fixture"),
-    list(x = structure(c(18307, 18383), format = "m/d/y",
-                       origin = c(month = 1, day = 1, year = 1970),
-                       class = c("dates", "times")),
-         cls = "dates", advice = quarter, label = "chron dates fixture"),
-    list(x = structure(int64_bits, class = "integer64"), cls = "integer64",
-         advice = "use as.double(x)", label = "integer64 fixture"),
-    list(x = factor(c("2020.25", "2020.5")), cls = "factor",
-         advice = "as.numeric(as.character(x))", label = "factor, an integer"),
-    list(x = factor(c("lo", "hi"), levels = c("lo", "hi"), ordered = TRUE),
-         cls = "ordered", advice = "as.numeric(as.character(x))", label = "ordered"),
-    list(x = structure(c(18262, 18353), fiscal_start = 1,
-                       class = c("yearquarter", "vctrs_vctr")),
-         cls = "yearquarter", advice = days, label = "yearquarter fixture"),
-    list(x = structure(c(18262, 18293), class = c("yearmonth", "vctrs_vctr")),
-         cls = "yearmonth", advice = days, label = "yearmonth fixture"),
-    list(x = structure(c(18260, 18267), week_start = 1,
-                       class = c("yearweek", "vctrs_vctr")),
-         cls = "yearweek", advice = days, label = "yearweek fixture")
-  )
-  for (case in cases) {
+  for (case in refused_cases) {
     for (fn in both) {
       expect_refused(case$x, fn, case$cls, case$advice, case$label)
     }
   }
+})
+
+test_that("a series' own time index is accepted, and so is window() of it", {
+  co2_quarterly <- aggregate(window(co2, start = c(1960, 1)), nfrequency = 4)
+  cases <- list(
+    list(x = time(UKgas), label = "time() of a quarterly series"),
+    list(x = window(time(UKgas), 1970, c(1975, 4)), label = "window() of it"),
+    list(x = time(ts(1:30, start = c(2020, 2), frequency = 12)), label = "monthly"),
+    list(x = time(ts(1, start = c(2020, 3), frequency = 4)), label = "one value"),
+    list(x = time(co2_quarterly), label = "an index that carries rounding error")
+  )
+  for (case in cases) {
+    for (fn in both) {
+      x <- case$x + 0
+      got <- match.fun(fn)(x)
+      expect_identical(attributes(got), attributes(case$x), label = case$label)
+      expect_same_bits(as.vector(got), base_quarter(as.vector(case$x)),
+                       label = paste(fn, case$label))
+    }
+  }
+})
+
+test_that("zoo and xts series are refused with the index to use", {
+  skip_if_not_installed("zoo")
+  z <- zoo::zoo(c(1.5, 2.5, 3.5), zoo::as.yearqtr(c("2020 Q1", "2020 Q2", "2020 Q3")))
+  for (fn in both) expect_refused(z, fn, "zoo", index, "zoo")
+  expect_identical(quarter_position(zoo::index(z)), c(1, 2, 3))
+  skip_if_not_installed("xts")
+  xt <- xts::xts(c(1.5, 2.5), as.Date(c("2020-01-01", "2020-04-01")))
+  for (fn in both) expect_refused(xt, fn, "xts", index, "xts")
+})
+
+test_that("every refusal message reads as pinned", {
+  # The rules of R/classes.R each have a case here, so a new rule shows up
+  # as a new message in review.
+  tested <- vapply(refused_cases, `[[`, "", "cls")
+  expect_setequal(setdiff(plovenix:::refused_classes$class, tested), character())
+  in_place <- list(
+    list(x = structure(2020.25, class = "yearqtr"), label = "yearqtr in place"),
+    list(x = structure(2020.25, class = "yearmon"), label = "yearmon in place")
+  )
+  message_of <- function(fn, x) conditionMessage(tryCatch(fn(x), error = identity))
+  messages <- c(
+    vapply(refused_cases, function(case) {
+      paste0("[", case$label, "]\n", message_of(quarter_position, case$x))
+    }, ""),
+    vapply(in_place, function(case) {
+      paste0("[", case$label, "]\n", message_of(set_quarter_position, case$x))
+    }, "")
+  )
+  expect_snapshot(writeLines(messages))
 })
 
 # The real classes of packages that plovenix only suggests; the fixtures
@@ -105,7 +171,7 @@ test_that("data.table's ITime is refused, and its advice gives hours", {
 test_that("bit64's integer64 is refused and keeps its values", {
   skip_if_not_installed("bit64")
   x <- bit64::as.integer64(c(5, 123456789012))
-  for (fn in both) expect_refused(x, fn, "integer64", "use as.double(x)", "integer64")
+  for (fn in both) expect_refused(x, fn, "integer64", "use `as.double(x)`", "integer64")
   expect_identical(as.character(x), c("5", "123456789012"))
 })
 
@@ -142,7 +208,7 @@ test_that("on zoo's yearqtr the result equals cycle(), and yearmon has its month
 })
 
 test_that("set_quarter_position() refuses zoo's decimal times", {
-  advice <- "Use quarter_position(x)"
+  advice <- "Use `quarter_position(x)`"
   expect_refused(structure(c(2020, 2020.25), class = "yearqtr"),
                  "set_quarter_position", "yearqtr", advice, "yearqtr fixture")
   expect_refused(structure(2020.25, class = "yearmon"),

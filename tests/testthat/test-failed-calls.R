@@ -23,7 +23,7 @@ host_failures <- list(
        arrange = lock_seed,
        message = "cannot change value of locked binding for '.Random.seed'"),
   list(label = "locked seed, rejected argument", calls = 1e5,
-       call = function() set_quarter_position("a"),
+       call = function() qtback_entry("a"),
        arrange = lock_seed,
        message = "cannot change value of locked binding for '.Random.seed'"),
   list(label = "warning turned into an error", calls = 1e4,
@@ -109,7 +109,7 @@ test_that("failed calls keep no memory", {
     expect_lt(kept[["heap"]], 5, label = paste(case$label, "heap"))
     expect_lt(kept[["rss"]], 10, label = paste(case$label, "rss"))
   }
-  rejected <- kept_beyond_plain_errors(function() set_quarter_position("a"), 1e5)
+  rejected <- kept_beyond_plain_errors(function() qtback_entry("a"), 1e5)
   expect_lt(rejected[["heap"]], 5)
   expect_lt(rejected[["rss"]], 10)
 })

@@ -53,7 +53,7 @@ test_that("rejected calls survive a collection at every allocation", {
   rejected <- as.character(1:300)
   for (w in torture_waits()) {
     gctorture2(1, w)
-    err <- tryCatch(set_quarter_position(rejected), error = identity)
+    err <- tryCatch(qtback_entry(rejected), error = identity)
     gctorture2(0)
     reuse <- lapply(1:50, function(i) as.character(1:300))
     expect_s3_class(err, "Rcpp::not_compatible")

@@ -1,9 +1,10 @@
 # Each call opens and closes Rcpp's random-number scope: R's state is read
-# before the transform and written back after it, for rejected calls too.
+# before the transform and written back after it, for calls that the entry
+# rejects too.
 rng_calls <- list(
   double = function() set_quarter_position(c(1.25, 2.5)),
   coerced = function() quarter_position(c(3L, 4L)),
-  rejected = function() try(set_quarter_position("a"), silent = TRUE)
+  rejected = function() try(qtback_entry("a"), silent = TRUE)
 )
 
 test_that("a call with no .Random.seed creates one", {
@@ -35,7 +36,7 @@ test_that("the state is written back before a rejected call's error is raised", 
   seen <- NA
   tryCatch(
     withCallingHandlers(
-      set_quarter_position("a"),
+      qtback_entry("a"),
       error = function(e) {
         seen <<- exists(".Random.seed", envir = globalenv(), inherits = FALSE)
       }
