@@ -8,13 +8,13 @@ TARBALL := $(PKG)_$(VERSION).tar.gz
 LIB     := $(CURDIR)/.lib
 RENV    := R_LIBS=$(LIB) NOT_CRAN=true
 SOURCES := DESCRIPTION NAMESPACE $(wildcard R/*.R src/*.cpp src/*.h man/*.Rd \
-           tests/*.R tests/testthat/*.R demo/*)
+           tests/*.R tests/testthat/*.R demo/* vignettes/*)
 # Everything else that goes into the tarball, .Rbuildignore deciding what
 # does; the directories too (as dir/., apart from the targets of the same
 # name), so that removing a file rebuilds it.
 SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/* \
-           tests/testthat/* inst/* $(addsuffix /.,src R man man/figures tests \
-           tests/testthat demo inst))
+           tests/testthat/* tests/testthat/_snaps/* inst/* $(addsuffix /.,src R man man/figures tests \
+           tests/testthat tests/testthat/_snaps demo inst vignettes))
 
 .PHONY: all deps build install demo test check kernel-test bench docs clean \
         sanitize valgrind torture
@@ -25,7 +25,7 @@ deps:
 	@tools/deps.sh $(LIB)
 
 $(TARBALL): $(SOURCES)
-	R CMD build --no-manual --no-build-vignettes .
+	R CMD build --no-manual .
 
 build: $(TARBALL)
 

@@ -71,18 +71,13 @@ inline bool is_r_double_wrapper(SEXP x) {
          std::strcmp(CHAR(PRINTNAME(pkg)), "base") == 0;
 }
 
-// The ordinary vector that holds the values of the double vector x: x
-// itself, or the payload under R's wrappers of it. R_NilValue when x is, or
-// wraps, any other ALTREP vector, which may answer sum(), sort() or
-// serialize() from its own state: a compact sequence keeps its old sum().
-// Reading the payload leaves the wrappers as they are; reading a wrapper's
-// own data pointer would, from R 4.6, first give it a copy of a shared
-// payload, and expand a compact one for good.
-inline SEXP ordinary_payload(SEXP x) {
-  while (ALTREP(x)) {
-    if (!is_r_double_wrapper(x)) return R_NilValue;
-    x = R_altrep_data1(x);
-  }
+// The vector under R's wrappers of the double vector x (x itself when it is
+// none), which holds x's values: wrappers add only attributes and claims.
+// Reading it leaves the wrappers as they are, where reading a wrapper's own
+// data would, from R 4.6, first give it a copy of a shared payload, and
+// expand a compact one for good.
+inline SEXP unwrapped(SEXP x) {
+  while (is_r_double_wrapper(x)) x = R_altrep_data1(x);
   return x;
 }
 
@@ -90,9 +85,11 @@ inline SEXP ordinary_payload(SEXP x) {
 // vector or R's wrapper of one. The wrapper's writable data pointer first
 // gives it a payload of its own if the payload is shared, and clears its
 // sortedness and no-NA claims, so that every method R has for it sees the
-// new values.
+// new values. Any other ALTREP vector may answer sum(), sort() or
+// serialize() from its own state (a compact sequence keeps its old sum()),
+// so it is read, never written.
 inline bool writable_in_place(SEXP x) {
-  return TYPEOF(x) == REALSXP && ordinary_payload(x) != R_NilValue;
+  return TYPEOF(x) == REALSXP && !ALTREP(unwrapped(x));
 }
 
 // Copies all n values of the double vector x into dst. A class's region

@@ -9,19 +9,18 @@ namespace plovenix {
 namespace {
 
 // A new vector for the values of the double vector v, with its attributes.
-// The values of an ordinary vector or of R's wrapper of one are read by the
-// pass itself, from the payload; any other ALTREP vector is read into the
-// result first, through its own methods.
+// Under R's wrappers, an ordinary vector is read by the pass itself; any
+// other ALTREP vector is read into the result first, through its methods.
 pass into_new_vector(SEXP v) {
   const R_xlen_t n = XLENGTH(v);
   SEXP out = PROTECT(fresh_double_like(v));
-  SEXP payload = ordinary_payload(v);
+  SEXP values = unwrapped(v);
   pass p = {out, v, nullptr, REAL(out), n};
-  if (payload != R_NilValue) {
-    p.src = REAL_RO(payload);
-  } else {
-    read_values(v, n, p.dst);
+  if (ALTREP(values)) {
+    read_values(values, n, p.dst);
     p.src = p.dst;
+  } else {
+    p.src = REAL_RO(values);
   }
   UNPROTECT(1);
   return p;

@@ -6,8 +6,12 @@
 set -eu
 lib=${1:-.lib}
 mkdir -p "$lib"
+# R CMD build renders the vignette with pandoc.
+if ! command -v pandoc >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+  "$(dirname "$0")/apt-install.sh" pandoc
+fi
 need=""
-for pkg in Rcpp testthat withr bench zoo bit64 data.table hms; do
+for pkg in Rcpp testthat withr bench zoo xts bit64 data.table hms knitr rmarkdown; do
   if ! R_LIBS="$lib" Rscript -e "quit(status = !requireNamespace('$pkg', quietly = TRUE))" >/dev/null 2>&1; then
     need="$need $pkg"
   fi

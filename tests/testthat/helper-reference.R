@@ -55,3 +55,32 @@ local_rng_state <- function(env = parent.frame()) {
 # The in-place native entry as a caller of .Call reaches it, without the R
 # function's checks.
 qtback_entry <- function(x) .Call(plovenix:::plovenix_rcpp_qtback, x)
+
+# What R promises of a vector that was left untouched: its values, its
+# attributes, and what sum(), sort(), anyNA(), is.unsorted() and a
+# serialize round trip give. Not the serialized bytes of an ALTREP
+# wrapper's claims, which R 4.6 itself changes when it reads one. `twin` is
+# made the same way as `x` and read by nothing before: the reference.
+expect_untouched <- function(x, twin, label) {
+  seen <- function(v) {
+    try_ <- function(expr) tryCatch(suppressWarnings(expr), error = conditionMessage)
+    list(
+      values = .subset(v, seq_along(v)),
+      attributes = attributes(v),
+      sum = try_(sum(v)),
+      sort = try_(sort(v, na.last = TRUE)),
+      any_na = anyNA(v),
+      unsorted = try_(is.unsorted(v)),
+      round_trip = unserialize(serialize(v, NULL))
+    )
+  }
+  got <- seen(x)
+  want <- seen(twin)
+  # Bit for bit, NaN payloads included; waldo shows where they differ.
+  if (identical(got, want, num.eq = FALSE, single.NA = FALSE)) {
+    succeed()
+  } else {
+    expect_identical(got, want, label = label)
+    if (identical(got, want)) fail(paste(label, "differs in NaN or NA bits"))
+  }
+}

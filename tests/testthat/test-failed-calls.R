@@ -11,35 +11,36 @@ lock_seed <- function() {
   function() unlockBinding(".Random.seed", globalenv())
 }
 
+# What base R does that fails as the package's call does.
+write_seed <- function() assign(".Random.seed", .Random.seed, envir = globalenv())
+
 # Each arranges for R to fail inside the call and returns how to undo it;
-# `calls` is how many the memory test makes.
+# `base` fails in base R under the same arrangement, with the message that
+# the call must give; `calls` is how many the memory test makes.
 host_failures <- list(
   list(label = "locked seed, integer coerced", calls = 40,
        call = function() quarter_position(1:1e5 + 0L),
-       arrange = lock_seed,
-       message = "cannot change value of locked binding for '.Random.seed'"),
+       arrange = lock_seed, base = write_seed),
   list(label = "locked seed, double in place", calls = 2e4,
        call = function() set_quarter_position(c(2020.25, 2020.5)),
-       arrange = lock_seed,
-       message = "cannot change value of locked binding for '.Random.seed'"),
+       arrange = lock_seed, base = write_seed),
   list(label = "locked seed, rejected argument", calls = 1e5,
        call = function() qtback_entry("a"),
-       arrange = lock_seed,
-       message = "cannot change value of locked binding for '.Random.seed'"),
+       arrange = lock_seed, base = write_seed),
   list(label = "warning turned into an error", calls = 1e4,
        call = function() quarter_position(c(1.5 + 2i, 3 + 0i)),
        arrange = function() {
          old <- options(warn = 2)
          function() options(old)
        },
-       message = "\\(converted from warning\\) imaginary parts discarded in coercion"),
+       base = function() as.double(c(1.5 + 2i, 3 + 0i))),
   list(label = "malformed seed", calls = 2e4,
        call = function() quarter_position(c(7L, 12L)),
        arrange = function() {
          assign(".Random.seed", c(10403L, 1:3), envir = globalenv())
          function() rm(".Random.seed", envir = globalenv())
        },
-       message = "'.Random.seed' has wrong length"),
+       base = function() runif(1)),
   list(label = "coercion of an ordinary vector too large to allocate", calls = 20,
        call = function() quarter_position(big_integers),
        arrange = function() {
@@ -48,7 +49,7 @@ host_failures <- list(
          mem.maxVSize(sum(gc()[, 2]) + 100)
          function() mem.maxVSize(old)
        },
-       message = "vector memory exhausted|cannot allocate vector"),
+       base = function() as.double(big_integers)),
   list(label = "copy of a compact sequence too large to allocate", calls = 20,
        call = function() quarter_position(seq_len(.Machine$integer.max)),
        arrange = function() {
@@ -56,7 +57,7 @@ host_failures <- list(
          mem.maxVSize(200)
          function() mem.maxVSize(old)
        },
-       message = "vector memory exhausted|cannot allocate vector")
+       base = function() double(.Machine$integer.max))
 )
 
 with_failure <- function(case, code) {
@@ -68,7 +69,10 @@ with_failure <- function(case, code) {
 test_that("a host error inside a call is an R error with R's own message", {
   local_rng_state()
   for (case in host_failures) {
-    with_failure(case, expect_error(case$call(), case$message, label = case$label))
+    with_failure(case, {
+      want <- conditionMessage(tryCatch(case$base(), error = identity))
+      expect_error(case$call(), want, fixed = TRUE, label = case$label)
+    })
     # The session works normally afterwards.
     set.seed(3)
     expect_same_bits(quarter_position(c(2020.25, 2020.5)), c(2, 3))
@@ -131,24 +135,40 @@ run_in_child <- function(code) {
 test_that("an in-place call that ends with an R error leaves its argument as it was", {
   local_rng_state()
   payload <- c(2020.25, 2020.5, 2020.75)
+  big_payload <- rep_len(payload, 1e7)
+  warn_as_error <- function() {
+    old <- options(warn = 2)
+    function() options(old)
+  }
+  # Room for less than a copy of big_payload.
+  memory_limit <- function() {
+    old <- mem.maxVSize()
+    mem.maxVSize(sum(gc()[, 2]) + 40)
+    function() mem.maxVSize(old)
+  }
   cases <- list(
-    list(label = "locked seed", make = function() c(2020.25, 2020.5, 2020.75),
-         arrange = lock_seed),
-    list(label = "locked seed, R's wrapper",
-         make = function() .Internal(wrap_meta(payload + 0, 1L, 1L)),
-         arrange = lock_seed),
-    list(label = "locked seed, wrapper of a shared payload",
-         make = function() .Internal(wrap_meta(payload, 1L, 1L)),
-         arrange = lock_seed)
+    list(label = "locked seed", arrange = lock_seed,
+         make = function() c(2020.25, 2020.5, 2020.75)),
+    list(label = "locked seed, R's wrapper", arrange = lock_seed,
+         make = function() .Internal(wrap_meta(payload + 0, 1L, 1L))),
+    list(label = "locked seed, wrapper of a shared payload", arrange = lock_seed,
+         make = function() .Internal(wrap_meta(payload, 1L, 1L))),
+    list(label = "warning turned into an error", arrange = warn_as_error,
+         make = function() c(2020.25 + 1i, 2020.5 + 0i, 2020.75 + 0i)),
+    list(label = "memory limit, wrapper of a shared payload", arrange = memory_limit,
+         make = function() .Internal(wrap_meta(big_payload, 1L, 1L)))
   )
   for (case in cases) {
     x <- case$make()
-    kept <- x[]
-    with_failure(case, expect_error(set_quarter_position(x), label = case$label))
-    expect_identical(x[], kept, label = case$label)
+    twin <- case$make()
+    err <- with_failure(case, tryCatch(set_quarter_position(x), error = identity))
+    expect_s3_class(err, "error")
+    expect_untouched(x, twin, label = case$label)
     expect_identical(payload, c(2020.25, 2020.5, 2020.75), label = case$label)
+    expect_identical(big_payload[1:3], payload, label = case$label)
     # A retry after the error applies the transform once.
-    expect_identical(set_quarter_position(x)[], c(2, 3, 4), label = case$label)
+    retry <- suppressWarnings(set_quarter_position(x))
+    expect_identical(retry[1:3], c(2, 3, 4), label = case$label)
   }
 })
 

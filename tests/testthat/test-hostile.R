@@ -1,11 +1,10 @@
 # Everything R can hand to .Call: each object is either transformed exactly
 # as the base R formula would, or rejected with an R error, and is left as
-# it was. Afterwards a full gc() runs and the random stream is unchanged.
+# it was (see expect_untouched()). Afterwards a full gc() runs and the random
+# stream is unchanged.
 methods::setClass("plovenix_num", contains = "numeric", where = environment())
 methods::setClass("plovenix_rec", methods::representation(x = "numeric"),
                   where = environment())
-s4_num <- methods::new("plovenix_num", c(1.25, 2.5))
-s4_rec <- methods::new("plovenix_rec", x = 0.5)
 
 bare_doubles <- function(x) {
   x <- unserialize(serialize(x, NULL))
@@ -21,7 +20,7 @@ hostile_objects <- function() {
     closure = function(x) x, builtin = sum, special = quote, environment = new.env(),
     language = quote(f(1.5)), character = c("1.25", NA), list = list(1.25),
     expression = expression(1.25), external_pointer = methods::new("externalptr"),
-    s4_object = s4_rec, data_frame = data.frame(t = c(1.25, 2.5)),
+    s4_object = methods::new("plovenix_rec", x = 0.5), data_frame = data.frame(t = c(1.25, 2.5)),
     bytecode = compiler::compile(quote(1.25)),
     random_bits = raw_bits,
     nan_payloads = readBin(as.raw(c(1, 0, 0, 0, 0, 0, 0xf8, 0x7f,
@@ -36,21 +35,28 @@ hostile_objects <- function() {
     classed = structure(c(1.25, 2), class = c("odd", "thing")),
     odd_attributes = structure(c(1.5, 2.5), tsp = NULL, dim = 2L,
                                weird = list(quote(x), NULL), names = c("", NA)),
-    factor = factor(c("b", "a")), s4_numeric = s4_num,
+    factor = factor(c("b", "a")), s4_numeric = methods::new("plovenix_num", c(1.25, 2.5)),
     complex = c(1.25 + 0i, 2 + 3i), raw = as.raw(c(0, 255)), logical = NA,
     long_doubles = runif(1e5, -1e6, 1e6)
   )
 }
 
 test_that("every kind of object is transformed exactly or rejected", {
-  objects <- hostile_objects()
+  fns <- c("quarter_position", "set_quarter_position")
+  # A fresh object and its twin for each function, all made the same way.
+  args <- sapply(fns, function(f) hostile_objects(), simplify = FALSE)
+  twins <- sapply(fns, function(f) hostile_objects(), simplify = FALSE)
+  references <- hostile_objects()
   set.seed(7)
   want_stream <- runif(3)
   set.seed(7)
-  for (name in names(objects)) {
-    for (f in c("quarter_position", "set_quarter_position")) {
-      x <- objects[[name]]
-      snapshot <- serialize(x, NULL)
+  for (name in names(args[[1]])) {
+    for (f in fns) {
+      x <- args[[f]][[name]]
+      twin <- twins[[f]][[name]]
+      vector <- is.atomic(x) && !is.null(x)
+      # Objects that are not vectors are not ALTREP: their bytes stay.
+      if (!vector) snapshot <- serialize(x, NULL)
       res <- tryCatch(
         suppressWarnings(match.fun(f)(x)),
         error = function(e) e
@@ -62,14 +68,17 @@ test_that("every kind of object is transformed exactly or rejected", {
       } else {
         expect_true(is.double(res), label = label)
         expect_same_bits(bare_doubles(res),
-                         base_quarter(bare_doubles(unserialize(snapshot))),
+                         base_quarter(bare_doubles(references[[name]])),
                          label = label)
       }
       # Only set_quarter_position() on an ordinary double, or on R's
       # wrapper of one, rewrites x.
       in_place <- f == "set_quarter_position" && is.double(x) &&
         !grepl("^(compact|wrapped_compact)", name)
-      if (!in_place) {
+      if (in_place) next
+      if (vector) {
+        expect_untouched(x, twin, label = label)
+      } else {
         expect_identical(serialize(x, NULL), snapshot, label = label)
       }
     }

@@ -19,13 +19,16 @@ values <- function(x) unname(.subset(x, seq_along(x)))
 sorted <- c(2020, 2020.25, 2020.5, 2020.75, 2021, Inf)
 quarterly <- seq(1990.25, by = 0.25, length.out = 80)
 
+# References come from a twin made the same way: reading x itself first
+# would, on R 4.6, change what R hands over.
 expect_rewritten_in_place <- function(case) {
-  made <- case$make()
-  x <- made$x
-  before <- values(x)
-  kept <- attributes(x)
+  twin <- case$make()$x
+  before <- values(twin)
+  kept <- attributes(twin)
   want <- base_quarter(before)
   label <- case$label
+  made <- case$make()
+  x <- made$x
 
   expect_identical(address(set_quarter_position(x)), address(x), label = label)
   expect_same_bits(values(x), want, label = label)
@@ -119,22 +122,16 @@ test_that("other ALTREP vectors and wrappers of them are copied, untouched", {
   for (case in cases) {
     if (!is.null(case$os) && .Platform$OS.type != case$os) next
     x <- case$make()
-    before <- values(x)
-    kept <- attributes(x)
-    snapshot <- serialize(x, NULL)
-    total <- sum(x)
-    unsorted <- is.unsorted(x)
-    want <- base_quarter(before)
+    twin <- case$make()
+    reference <- case$make()
+    want <- base_quarter(values(reference))
     label <- case$label
 
     got <- set_quarter_position(x)
     expect_false(identical(address(got), address(x)), label = label)
     expect_same_bits(values(got), want, label = label)
     expect_same_bits(sum(got), sum(want), label = label)
-    expect_identical(attributes(got), kept, label = label)
-    expect_same_bits(values(x), before, label = label)
-    expect_same_bits(sum(x), total, label = label)
-    expect_identical(is.unsorted(x), unsorted, label = label)
-    expect_identical(serialize(x, NULL), snapshot, label = label)
+    expect_identical(attributes(got), attributes(reference), label = label)
+    expect_untouched(x, twin, label = label)
   }
 })
