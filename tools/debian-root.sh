@@ -8,7 +8,7 @@ suite=$1 dir=$2
 # Everything a check of the package needs inside the root; a root built
 # with all of them is reused as it is.
 pkgs="r-base-dev r-cran-rcpp r-cran-testthat r-cran-withr r-cran-zoo r-cran-xts
-      r-cran-bit64 r-cran-data.table r-cran-hms r-cran-knitr r-cran-rmarkdown
+      r-cran-bit64 r-cran-data.table r-cran-hms r-cran-knitr r-cran-rmarkdown r-cran-bench
       pandoc qpdf tidy"
 stamp=$dir/.plovenix-root
 want=$(echo $pkgs)

@@ -76,11 +76,15 @@ expect_untouched <- function(x, twin, label) {
   }
   got <- seen(x)
   want <- seen(twin)
-  # Bit for bit, NaN payloads included; waldo shows where they differ.
-  if (identical(got, want, num.eq = FALSE, single.NA = FALSE)) {
-    succeed()
-  } else {
-    expect_identical(got, want, label = label)
-    if (identical(got, want)) fail(paste(label, "differs in NaN or NA bits"))
+  # Bit for bit, NaN payloads included; only the first values are shown, as
+  # a diff of millions would take minutes.
+  for (what in names(got)) {
+    if (identical(got[[what]], want[[what]], num.eq = FALSE, single.NA = FALSE)) {
+      succeed()
+    } else {
+      fail(sprintf("%s: %s is %s, not %s", label, what,
+                   deparse1(utils::head(got[[what]], 5)),
+                   deparse1(utils::head(want[[what]], 5))))
+    }
   }
 }

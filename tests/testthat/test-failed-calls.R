@@ -11,6 +11,11 @@ lock_seed <- function() {
   function() unlockBinding(".Random.seed", globalenv())
 }
 
+# Evaluates `code` with each warning raised as an R error where it occurs.
+as_error <- function(code) {
+  withCallingHandlers(code, warning = function(w) stop(conditionMessage(w), call. = FALSE))
+}
+
 # What base R does that fails as the package's call does.
 write_seed <- function() assign(".Random.seed", .Random.seed, envir = globalenv())
 
@@ -27,13 +32,12 @@ host_failures <- list(
   list(label = "locked seed, rejected argument", calls = 1e5,
        call = function() qtback_entry("a"),
        arrange = lock_seed, base = write_seed),
+  # As options(warn = 2) does outside testthat, whose own handler takes the
+  # warning first (see the child session's test for warn = 2 itself).
   list(label = "warning turned into an error", calls = 1e4,
-       call = function() quarter_position(c(1.5 + 2i, 3 + 0i)),
-       arrange = function() {
-         old <- options(warn = 2)
-         function() options(old)
-       },
-       base = function() as.double(c(1.5 + 2i, 3 + 0i))),
+       call = function() as_error(quarter_position(c(1.5 + 2i, 3 + 0i))),
+       arrange = function() function() NULL,
+       base = function() as_error(as.double(c(1.5 + 2i, 3 + 0i)))),
   list(label = "malformed seed", calls = 2e4,
        call = function() quarter_position(c(7L, 12L)),
        arrange = function() {
@@ -135,15 +139,17 @@ run_in_child <- function(code) {
 test_that("an in-place call that ends with an R error leaves its argument as it was", {
   local_rng_state()
   payload <- c(2020.25, 2020.5, 2020.75)
-  big_payload <- rep_len(payload, 1e7)
-  warn_as_error <- function() {
-    old <- options(warn = 2)
-    function() options(old)
-  }
-  # Room for less than a copy of big_payload.
+  big_payload <- rep_len(payload, 2.5e7)
+  # Just above the vector heap's trigger, which leaves less room than a copy
+  # of big_payload (200 MB) needs; below it, a limit would be ignored.
   memory_limit <- function() {
     old <- mem.maxVSize()
-    mem.maxVSize(sum(gc()[, 2]) + 40)
+    mem.maxVSize(gc()["Vcells", 4] + 10)
+    # The limit must hold for base R's own allocation of that size.
+    if (!inherits(tryCatch(double(length(big_payload)), error = identity), "error")) {
+      mem.maxVSize(old)
+      stop("the memory limit does not hold")
+    }
     function() mem.maxVSize(old)
   }
   cases <- list(
@@ -153,8 +159,6 @@ test_that("an in-place call that ends with an R error leaves its argument as it 
          make = function() .Internal(wrap_meta(payload + 0, 1L, 1L))),
     list(label = "locked seed, wrapper of a shared payload", arrange = lock_seed,
          make = function() .Internal(wrap_meta(payload, 1L, 1L))),
-    list(label = "warning turned into an error", arrange = warn_as_error,
-         make = function() c(2020.25 + 1i, 2020.5 + 0i, 2020.75 + 0i)),
     list(label = "memory limit, wrapper of a shared payload", arrange = memory_limit,
          make = function() .Internal(wrap_meta(big_payload, 1L, 1L)))
   )
@@ -172,17 +176,28 @@ test_that("an in-place call that ends with an R error leaves its argument as it 
   }
 })
 
-test_that("a locked global environment without a seed changes nothing", {
+test_that("a locked global environment, or warn = 2, changes nothing", {
+  # Neither can be arranged inside testthat: the environment stays locked,
+  # and testthat's own handler takes warnings before warn = 2 sees them.
   skip_on_cran()
   out <- run_in_child(c(
     "x <- c(2020.25, 2020.5)",
+    "z <- c(2020.25 + 1i, 2020.5 + 0i)",
     "err <- NULL",  # no binding can be added once the environment is locked
+    "options(warn = 2)",
+    "err <- tryCatch(set_quarter_position(z), error = conditionMessage)",
+    "cat('warn:', err, '\\n')",
+    "cat('kept z:', identical(z, c(2020.25 + 1i, 2020.5 + 0i)), '\\n')",
+    "options(warn = 0)",
     "lockEnvironment(globalenv())",
     "err <- tryCatch(set_quarter_position(x), error = conditionMessage)",
-    "cat('message:', err, '\\n')",
-    "cat('kept:', identical(x, c(2020.25, 2020.5)), '\\n')"
+    "cat('locked:', err, '\\n')",
+    "cat('kept x:', identical(x, c(2020.25, 2020.5)), '\\n')"
   ))
-  expect_match(out, "^message: cannot add bindings? to a locked environment",
+  expect_match(out, "^warn: \\(converted from warning\\) imaginary parts discarded",
                all = FALSE)
-  expect_true("kept: TRUE " %in% out, label = paste(out, collapse = "\n"))
+  expect_match(out, "^locked: cannot add bindings? to a locked environment",
+               all = FALSE)
+  expect_true(all(c("kept z: TRUE ", "kept x: TRUE ") %in% out),
+              label = paste(out, collapse = "\n"))
 })
