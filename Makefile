@@ -1,6 +1,7 @@
-# Development tasks. Missing R packages are installed first (tools/deps.sh);
-# `make install` and `make demo` install plovenix into the project-local
-# library .lib, while `make test` leaves its copy in plovenix.Rcheck.
+# Development tasks, grouped by what they are for; `make help` lists them.
+# Missing R packages are installed first (tools/deps.sh). `make install`
+# and `make demo` install plovenix into the project-local library .lib;
+# `make test` leaves its copy in plovenix.Rcheck.
 
 PKG     := plovenix
 VERSION := $(shell sed -n 's/^Version: //p' DESCRIPTION)
@@ -13,21 +14,30 @@ SOURCES := DESCRIPTION NAMESPACE $(wildcard R/*.R src/*.cpp src/*.h man/*.Rd \
 # does; the directories too (as dir/., apart from the targets of the same
 # name), so that removing a file rebuilds it.
 SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/* \
-           tests/testthat/* tests/testthat/_snaps/* inst/* $(addsuffix /.,src R man man/figures tests \
-           tests/testthat tests/testthat/_snaps demo inst vignettes))
+           tests/testthat/* tests/testthat/_snaps/* inst/* \
+           $(addsuffix /.,src R man man/figures tests tests/testthat \
+           tests/testthat/_snaps demo inst vignettes))
 
-.PHONY: all deps build install demo test check kernel-test bench docs clean \
-        sanitize valgrind torture
+.PHONY: all help deps build install docs demo test check bench clean \
+        kernel-test kernel-aarch64 kernel-mingw kernel-paths-r \
+        sanitize valgrind torture clang nosuggests check-cran symbols \
+        check-r-bullseye check-r-trixie check-r-sid lint coverage
 
 all: test
 
-deps:
+help:  ## this list
+	@awk -F':.*## ' '/^# ---- /{ sub(/^# ---- /, ""); sub(/ -+$$/, ""); print "\n" $$0 } \
+	  /^[a-z0-9% -]+:.*## / { printf "  %-18s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+
+# ---- Build -----------------------------------------------------------------
+
+deps:  ## install the R packages (and pandoc) that the tasks need
 	@tools/deps.sh $(LIB)
 
 $(TARBALL): $(SOURCES)
 	R CMD build --no-manual .
 
-build: $(TARBALL)
+build: $(TARBALL)  ## the source tarball, vignette included
 
 INSTALLED := $(LIB)/$(PKG)/DESCRIPTION
 
@@ -35,13 +45,18 @@ INSTALLED := $(LIB)/$(PKG)/DESCRIPTION
 $(INSTALLED): $(TARBALL)
 	$(RENV) R CMD INSTALL --no-test-load -l $(LIB) $(TARBALL)
 
-install: deps $(INSTALLED)
+install: deps $(INSTALLED)  ## install the tarball into .lib
 
-demo: install
+# Needs roxygen2.
+docs:  ## regenerate NAMESPACE and man/ from the roxygen comments
+	Rscript -e 'roxygen2::roxygenise(load_code = roxygen2::load_source)'
+
+demo: install  ## run the demo on R's quarterly data sets
 	$(RENV) Rscript -e 'demo("quarters", package = "$(PKG)", ask = FALSE, echo = TRUE)'
 
-# R CMD check of the built tarball, tests included.
-test check: deps $(TARBALL)
+# ---- Test ------------------------------------------------------------------
+
+test check: deps $(TARBALL)  ## README's test command: R CMD check of the tarball, tests included
 	$(RENV) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual $(TARBALL)
 
 # The kernel's bit-for-bit test of every path the CPU runs, in place and
@@ -59,12 +74,10 @@ KERNEL_FORCED := sse4.1 avx2+fma bogus
 WINE_PREFIX   := /tmp/plovenix-wine-$(shell id -u)
 KPATHS_DIR    := $(CURDIR)/.kernel-paths
 
-.PHONY: kernel-test kernel-aarch64 kernel-mingw kernel-paths-r kernel-clean
-
 tests/kernel/kernel-paths: $(KERNEL_TEST) $(KERNEL_SRC) $(wildcard src/kernel*.h src/quarter_kernel.h)
 	$(CXX) $(KERNEL_FLAGS) -o $@ $(KERNEL_TEST) $(KERNEL_SRC)
 
-kernel-test: tests/kernel/kernel-paths
+kernel-test: tests/kernel/kernel-paths  ## the kernel bit for bit on every path this CPU runs, and forced paths
 	@mkdir -p $(KERNEL_BUILD); rm -f $(KERNEL_BUILD)/native-*.log; rc=0; \
 	tools/run-logged.sh native $(KERNEL_BUILD)/native-default.log \
 	  tests/kernel/kernel-paths || rc=1; \
@@ -80,7 +93,7 @@ kernel-test: tests/kernel/kernel-paths
 
 # The kernel test for AArch64, built with GCC and with clang (the compiler
 # of macOS on Apple silicon), statically linked and run under qemu-user.
-kernel-aarch64:
+kernel-aarch64:  ## the kernel test for AArch64 (gcc and clang) under qemu-user
 	@command -v aarch64-linux-gnu-g++ >/dev/null || tools/apt-install.sh g++-aarch64-linux-gnu
 	@command -v qemu-aarch64 >/dev/null || tools/apt-install.sh qemu-user
 	@command -v clang++ >/dev/null || tools/apt-install.sh clang
@@ -102,7 +115,7 @@ kernel-aarch64:
 
 # WINEDEBUG silences wine; the overrides stop it offering to install Mono
 # and Gecko and writing desktop menus. No display is needed.
-kernel-mingw:
+kernel-mingw:  ## the kernel test for Windows (MinGW-w64) under wine
 	@command -v x86_64-w64-mingw32-g++-posix >/dev/null || \
 	  tools/apt-install.sh g++-mingw-w64-x86-64-posix
 	@command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || tools/apt-install.sh wine64
@@ -128,7 +141,7 @@ kernel-mingw:
 # path that does not exist, which must refuse every call. The define must
 # show on the compile line of the kernel; a user Makevars is read after R's
 # own, and += keeps R's flags.
-kernel-paths-r: deps $(TARBALL) tests/kernel/kernel-paths
+kernel-paths-r: deps $(TARBALL) tests/kernel/kernel-paths  ## the R suite once per kernel path, and a forced unknown path
 	@rm -rf $(KPATHS_DIR); mkdir -p $(KPATHS_DIR); \
 	paths=$$(tests/kernel/kernel-paths --list | tail -n +2); \
 	echo "forced kernel paths:" $$paths; pids=""; \
@@ -156,60 +169,15 @@ kernel-paths-r: deps $(TARBALL) tests/kernel/kernel-paths
 	tools/sum-counts.sh $$logs || rc=1; \
 	exit $$rc
 
-kernel-clean:
-	rm -rf $(KERNEL_BUILD) $(KPATHS_DIR) tests/kernel/kernel-paths
-clean: kernel-clean
 
-# The test suite against a build under AddressSanitizer and UBSan. R is not
-# built with them, so their runtimes are preloaded; leak detection is off
-# because R does not free everything at exit. Any report fails the target.
-SAN_LIB  := $(CURDIR)/.lib-sanitize
-SAN_RT   := $(shell $(CXX) -print-file-name=libasan.so):$(shell $(CXX) -print-file-name=libubsan.so)
-sanitize: deps $(TARBALL)
-	mkdir -p $(SAN_LIB)
-	R_MAKEVARS_USER=$(CURDIR)/tools/sanitize.mk $(RENV) \
-	  R CMD INSTALL --preclean --no-test-load -l $(SAN_LIB) $(TARBALL)
-	LD_PRELOAD=$(SAN_RT) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  PLOVENIX_INSTRUMENTED=sanitizers R_LIBS=$(LIB) \
-	  Rscript tools/run-tests.R $(SAN_LIB) >.sanitize.log 2>&1; rc=$$?; \
-	  cat .sanitize.log; [ $$rc -eq 0 ] && \
-	  ! grep -E 'ERROR: AddressSanitizer|runtime error:' .sanitize.log
-
-# The test suite under valgrind's memcheck; any error fails the target. R's own
-# start-up reports nothing here, so no suppressions are needed.
-valgrind: install
-	PLOVENIX_INSTRUMENTED=valgrind $(RENV) R --vanilla -d \
-	  "valgrind --error-exitcode=3" \
-	  -f tools/run-tests.R --args $(LIB)
-
-# The collection-safety cases with the garbage collector tortured at every
-# allocation of a call, rejected calls included.
-torture: install
-	PLOVENIX_TORTURE_WAITS=80 $(RENV) Rscript tools/run-tests.R $(LIB) gc
-
-bench: install
-	$(RENV) Rscript bench/run.R
-	$(RENV) Rscript bench/classes.R
-
-# Regenerates NAMESPACE and man/ from the roxygen comments (needs roxygen2).
-docs:
-	Rscript -e 'roxygen2::roxygenise(load_code = roxygen2::load_source)'
-
-clean:
-	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so tests/kernel/kernel-paths \
-	  .lib-sanitize .sanitize.log
-
-# ---- Builds and checks beyond README's `make test` ------------------------
-
-.PHONY: clang nosuggests check-cran symbols clean-ci
+# ---- Check: other builds, other R releases, style --------------------------
 
 # The package built with clang++ into its own library, then the test suite
 # against that build. The install log and the library's .comment section must
 # both show clang, or a silently ignored Makevars would pass as a clang build.
 CLANG_LIB := $(CURDIR)/.lib-clang
 CLANG_MK  := $(CURDIR)/tools/clang.mk
-clang: deps $(TARBALL)
+clang: deps $(TARBALL)  ## the package built with clang++, and the R suite on that build
 	@command -v clang++ >/dev/null || tools/apt-install.sh clang
 	rm -rf $(CLANG_LIB) && mkdir -p $(CLANG_LIB)
 	R_MAKEVARS_USER=$(CLANG_MK) $(RENV) \
@@ -223,19 +191,15 @@ clang: deps $(TARBALL)
 	  { echo "$(PKG).so carries no clang .comment"; exit 1; }
 	$(RENV) Rscript tools/run-tests.R $(CLANG_LIB)
 
-# The test suite with no suggested package installed, as CRAN checks it: a
-# library of links to the hard dependencies and testthat's, plovenix installed
-# into it, and R's own library. The site and user libraries are set to "NULL"
-# (empty values fall back to Debian's defaults) and the site Renviron, which
-# would put the site library back, is not read.
-NS_LIB := $(CURDIR)/.lib-nosuggests
-NS_ENV := R_LIBS=$(NS_LIB) R_LIBS_USER=NULL R_LIBS_SITE=NULL R_ENVIRON=/dev/null \
-          R_ENVIRON_USER=/dev/null R_PROFILE_USER=/dev/null NOT_CRAN=true
-nosuggests: deps $(TARBALL)
-	rm -rf $(NS_LIB)
-	Rscript tools/hard-deps-lib.R $(NS_LIB)
-	$(NS_ENV) R CMD INSTALL --no-test-load -l $(NS_LIB) $(TARBALL)
-	$(NS_ENV) Rscript tools/run-tests-nosuggests.R $(NS_LIB)
+
+# The check without suggested packages, as CRAN runs it: R makes only the
+# hard dependencies, testthat and what testthat needs visible to the tests.
+NS_OUT := $(CURDIR)/.check-nosuggests
+nosuggests: deps $(TARBALL)  ## R CMD check with only the hard dependencies visible
+	rm -rf $(NS_OUT) && mkdir -p $(NS_OUT)
+	-$(RENV) _R_CHECK_DEPENDS_ONLY_=true _R_CHECK_FORCE_SUGGESTS_=false \
+	  R CMD check --no-manual --output=$(NS_OUT) $(TARBALL)
+	tools/check-result.sh $(NS_OUT)/$(PKG).Rcheck
 
 # R CMD check --as-cran, without the network: the incoming checks that ask a
 # repository and the clock check are off. pandoc lets README and NEWS be
@@ -245,7 +209,7 @@ nosuggests: deps $(TARBALL)
 # one, which comes from finding the entries by name on purpose.
 CRAN_OUT   := $(CURDIR)/.check-cran
 CRAN_NOTES := R_registerRoutines
-check-cran: deps $(TARBALL)
+check-cran: deps $(TARBALL)  ## R CMD check --as-cran, without the network
 	@command -v pandoc >/dev/null || tools/apt-install.sh pandoc
 	@command -v tidy >/dev/null || tools/apt-install.sh tidy
 	@command -v pdflatex >/dev/null || tools/apt-install.sh texlive-latex-base \
@@ -254,14 +218,63 @@ check-cran: deps $(TARBALL)
 	-_R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_SYSTEM_CLOCK_=false \
 	  R_RD4PDF=times,hyper R_LIBS=$(LIB) \
 	  R CMD check --as-cran --output=$(CRAN_OUT) $(TARBALL)
-	Rscript tools/check-log.R $(CRAN_OUT)/$(PKG).Rcheck/00check.log $(CRAN_NOTES)
+	tools/check-result.sh $(CRAN_OUT)/$(PKG).Rcheck $(CRAN_NOTES)
 
 # The dynamic symbols of the installed library: exactly the .Call entries and
 # the routines behind them, nothing of the kernel or of Rcpp.
 SYMBOLS := plovenix_rcpp_qtback plovenix_rcpp_qtcopy rcpp_qtback rcpp_qtcopy
-symbols: install
+symbols: install  ## the library exports its .Call entries and routines only
 	tools/check-symbols.sh $(LIB)/$(PKG)/libs/$(PKG).so $(SYMBOLS)
 
-clean: clean-ci
-clean-ci:
-	rm -rf $(CLANG_LIB) .clang.log $(NS_LIB) $(CRAN_OUT)
+
+# R CMD check --as-cran in a Debian root of another suite, with its own R
+# and Rcpp: bullseye's R 4.0 (the oldest supported), trixie's R 4.5 and
+# sid's R 4.6. Roots are built on first use in $$PLOVENIX_ROOTS (default
+# /var/cache/plovenix-roots) and reused; building one needs root.
+check-r-%: $(TARBALL)  ## R CMD check --as-cran on another R: check-r-bullseye, -trixie, -sid
+	tools/check-in-root.sh $(TARBALL) $* $(CURDIR)/.check-$*
+
+# ---- Instrumented runs -----------------------------------------------------
+
+# The test suite against a build under AddressSanitizer and UBSan. R is not
+# built with them, so their runtimes are preloaded; leak detection is off
+# because R does not free everything at exit. Any report fails the target.
+SAN_LIB  := $(CURDIR)/.lib-sanitize
+SAN_RT   := $(shell $(CXX) -print-file-name=libasan.so):$(shell $(CXX) -print-file-name=libubsan.so)
+sanitize: deps $(TARBALL)  ## the R suite under AddressSanitizer and UBSan, built without NDEBUG
+	mkdir -p $(SAN_LIB)
+	R_MAKEVARS_USER=$(CURDIR)/tools/sanitize.mk $(RENV) \
+	  R CMD INSTALL --preclean --no-test-load -l $(SAN_LIB) $(TARBALL)
+	LD_PRELOAD=$(SAN_RT) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  PLOVENIX_INSTRUMENTED=sanitizers R_LIBS=$(LIB) \
+	  Rscript tools/run-tests.R $(SAN_LIB) >.sanitize.log 2>&1; rc=$$?; \
+	  cat .sanitize.log; [ $$rc -eq 0 ] && \
+	  ! grep -E 'ERROR: AddressSanitizer|runtime error:' .sanitize.log
+
+# The test suite under valgrind's memcheck; any error fails the target. R's own
+# start-up reports nothing here, so no suppressions are needed.
+valgrind: install  ## the R suite under valgrind's memcheck
+	PLOVENIX_INSTRUMENTED=valgrind $(RENV) R --vanilla -d \
+	  "valgrind --error-exitcode=3" \
+	  -f tools/run-tests.R --args $(LIB)
+
+# The collection-safety cases with the garbage collector tortured at every
+# allocation of a call, rejected calls included.
+torture: install  ## the collection-safety cases with gctorture at every allocation
+	PLOVENIX_TORTURE_WAITS=80 $(RENV) Rscript tools/run-tests.R $(LIB) gc
+
+
+# ---- Bench -----------------------------------------------------------------
+
+bench: install  ## time against base R and the floors; rewrites README's tables
+	$(RENV) Rscript bench/run.R
+	$(RENV) Rscript bench/classes.R
+
+# ---- Clean -----------------------------------------------------------------
+
+clean:  ## remove every build product and check directory
+	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so src/*.dll \
+	  $(KERNEL_BUILD) $(KPATHS_DIR) tests/kernel/kernel-paths \
+	  $(SAN_LIB) .sanitize.log $(CLANG_LIB) .clang.log $(NS_OUT) $(CRAN_OUT) \
+	  .check-bullseye .check-trixie .check-sid

@@ -6,14 +6,36 @@
 // by the host (the coercion, an allocation, GetRNGstate or PutRNGstate)
 // jumps straight back to R, and no frame it leaves has anything to unwind.
 
-#include <Rcpp.h>
+#include "routines.h"
+
+#include <R_ext/Rdynload.h>
 
 #include <cstdio>
 
 #include "kernel.h"
-#include "routines.h"
 
 namespace {
+
+// Rcpp's random-number scope, through the C functions that Rcpp registers
+// for it, as its own headers reach them. Its headers are not included: they
+// warn under -Wextra. The cast through void (*)() says that the type is
+// known.
+using scope_fn = unsigned long (*)();
+
+scope_fn rcpp_callable(const char *name) {
+  return reinterpret_cast<scope_fn>(
+      reinterpret_cast<void (*)()>(R_GetCCallable("Rcpp", name)));
+}
+
+void enter_rng_scope() {
+  static const scope_fn enter = rcpp_callable("enterRNGScope");
+  enter();
+}
+
+void exit_rng_scope() {
+  static const scope_fn leave = rcpp_callable("exitRNGScope");
+  leave();
+}
 
 // Signals the condition that Rcpp's forwarding gives a C++ exception of
 // class `cls`: fields message, call and cppstack, of class
@@ -40,10 +62,10 @@ namespace {
 SEXP guarded_entry(SEXP x, plovenix::prepare_fn prepare) {
   if (const char *why = plovenix::kernel_error())
     stop_cpp("std::runtime_error", why);
-  Rcpp::internal::enterRNGScope();
+  enter_rng_scope();
   if (!plovenix::coercible_to_double(x)) {
     // The scope is closed before the rejection, in Rcpp's own words.
-    Rcpp::internal::exitRNGScope();
+    exit_rng_scope();
     char message[160];
     std::snprintf(message, sizeof message,
                   "Not compatible with requested type: [type=%s; target=%s].",
@@ -56,7 +78,7 @@ SEXP guarded_entry(SEXP x, plovenix::prepare_fn prepare) {
   // PutRNGstate allocates and may fail (a locked seed), so it comes before
   // the rewrite. The pass draws no random numbers, so the state written is
   // the one the scope would write after it.
-  Rcpp::internal::exitRNGScope();
+  exit_rng_scope();
   plovenix::run_pass(p);
   UNPROTECT(2);
   return p.result;

@@ -8,8 +8,7 @@
 // R errors, and say so.
 
 // R's API without its unprefixed macros (length, error, ...), which break
-// the C++ standard library and Rcpp when included before them; a file that
-// uses Rcpp includes it first.
+// the C++ standard library when included before it.
 #ifndef R_NO_REMAP
 #define R_NO_REMAP
 #endif

@@ -14,22 +14,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=/tmp/plovenix-check
 rm -rf "$root$work" && mkdir -p "$root$work"
 cp "$tarball" "$root$work/"
+# The build must be quiet under the strict warnings too.
+echo 'CXXFLAGS += -Wall -Wextra -pedantic' >"$root$work/Makevars"
 mountpoint -q "$root/proc" || mount -t proc proc "$root/proc"
 trap 'umount "$root/proc" 2>/dev/null' EXIT
 chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 \
-  CI=true NOT_CRAN=true _R_CHECK_CRAN_INCOMING_REMOTE_=false \
+  CI=true NOT_CRAN=true R_MAKEVARS_USER=$work/Makevars _R_CHECK_CRAN_INCOMING_REMOTE_=false \
   _R_CHECK_SYSTEM_CLOCK_=false _R_CHECK_FORCE_SUGGESTS_=false _R_CHECK_ORPHANED_=false \
   sh -c "cd $work && R --version | head -n 1 &&
          Rscript -e 'cat(\"Rcpp\", format(packageVersion(\"Rcpp\")), \"\\n\")' &&
          R CMD check --as-cran --no-manual $(basename "$tarball")"
 rm -rf "$out" && cp -r "$root$work/plovenix.Rcheck" "$out"
-[ -f "$out/00check.log" ] || { echo "no 00check.log"; echo "0 passed, 1 failed"; exit 1; }
-# The check's verdicts (ERROR, WARNING and NOTEs not allowed fail), then
-# the suite's own counts, which the CI tally reads.
-Rscript "$here/check-log.R" "$out/00check.log" R_registerRoutines
+"$here/check-result.sh" "$out" R_registerRoutines
 rc=$?
-rout=$out/tests/testthat.Rout
-[ -f "$rout" ] || rout=$rout.fail
-grep -E '^\[ FAIL [0-9]+ \| WARN [0-9]+ \| SKIP [0-9]+ \| PASS [0-9]+ \]' "$rout" | tail -n 1 ||
-  { echo "no test counts in $rout"; rc=1; }
+if grep -E 'warning:|#pragma message' "$out/00install.out"; then
+  echo "the build is not quiet under -Wall -Wextra -pedantic"
+  rc=1
+fi
 exit $rc
