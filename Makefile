@@ -21,13 +21,13 @@ SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/
 .PHONY: all help deps build install docs demo test check bench clean \
         kernel-test kernel-aarch64 kernel-mingw kernel-paths-r \
         sanitize valgrind torture clang nosuggests check-cran symbols \
-        check-r-bullseye check-r-trixie check-r-sid lint coverage
+        check-r-bullseye check-r-trixie check-r-sid lint coverage bench-alloc
 
 all: test
 
 help:  ## this list
 	@awk -F':.*## ' '/^# ---- /{ sub(/^# ---- /, ""); sub(/ -+$$/, ""); print "\n" $$0 } \
-	  /^[a-z0-9% -]+:.*## / { printf "  %-18s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+	  /^[$$()A-Za-z0-9_%:= -]+:.*## / { if ($$1 ~ /R_SUITES/) $$1 = "check-r-SUITE"; printf "  %-18s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 
 # ---- Build -----------------------------------------------------------------
 
@@ -231,7 +231,8 @@ symbols: install  ## the library exports its .Call entries and routines only
 # and Rcpp: bullseye's R 4.0 (the oldest supported), trixie's R 4.5 and
 # sid's R 4.6. Roots are built on first use in $$PLOVENIX_ROOTS (default
 # /var/cache/plovenix-roots) and reused; building one needs root.
-check-r-%: $(TARBALL)  ## R CMD check --as-cran on another R: check-r-bullseye, -trixie, -sid
+R_SUITES := bullseye trixie sid
+$(R_SUITES:%=check-r-%): check-r-%: $(TARBALL)  ## R CMD check --as-cran on R 4.0, 4.5 or 4.6
 	tools/check-in-root.sh $(TARBALL) $* $(CURDIR)/.check-$*
 
 # ---- Instrumented runs -----------------------------------------------------
@@ -270,6 +271,10 @@ torture: install  ## the collection-safety cases with gctorture at every allocat
 bench: install  ## time against base R and the floors; rewrites README's tables
 	$(RENV) Rscript bench/run.R
 	$(RENV) Rscript bench/classes.R
+
+# Needs root for the Debian roots, as the checks on other R releases do.
+bench-alloc: install  ## what quarter_position() allocates, on every R that CI checks
+	tools/bench-allocations.sh $(TARBALL) bullseye trixie sid
 
 # ---- Clean -----------------------------------------------------------------
 

@@ -2,9 +2,6 @@
 # coercion) must unwind the package's C++ frames before R sees them: jumping
 # over them would keep the result preserved, or leave an exception in flight.
 
-# 80 MB of integers, whose coercion needs 160 MB more.
-big_integers <- seq_len(2e7) + 0L
-
 lock_seed <- function() {
   set.seed(1)
   lockBinding(".Random.seed", globalenv())
@@ -45,23 +42,13 @@ host_failures <- list(
          function() rm(".Random.seed", envir = globalenv())
        },
        base = function() runif(1)),
-  list(label = "coercion of an ordinary vector too large to allocate", calls = 20,
-       call = function() quarter_position(big_integers),
-       arrange = function() {
-         old <- mem.maxVSize()
-         # Below what the heap holds now, a limit would be ignored.
-         mem.maxVSize(sum(gc()[, 2]) + 100)
-         function() mem.maxVSize(old)
-       },
-       base = function() as.double(big_integers)),
+  # 8 TB: more than any machine gives, whatever the heap holds. A limit set
+  # with mem.maxVSize() is ignored below what the heap holds already, so
+  # the smaller failures are arranged in a child session.
   list(label = "copy of a compact sequence too large to allocate", calls = 20,
-       call = function() quarter_position(seq_len(.Machine$integer.max)),
-       arrange = function() {
-         old <- mem.maxVSize()
-         mem.maxVSize(200)
-         function() mem.maxVSize(old)
-       },
-       base = function() double(.Machine$integer.max))
+       call = function() quarter_position(1:1e12),
+       arrange = function() function() NULL,
+       base = function() double(1e12))
 )
 
 with_failure <- function(case, code) {
@@ -124,7 +111,7 @@ test_that("failed calls keep no memory", {
 
 # What R errors with, in a child R session: a global environment locked
 # while there is no seed cannot be undone in this one.
-run_in_child <- function(code) {
+run_in_child <- function(code, env = character()) {
   script <- withr::local_tempfile(fileext = ".R")
   libs <- c(dirname(find.package("plovenix")), .libPaths())
   writeLines(c(
@@ -133,34 +120,19 @@ run_in_child <- function(code) {
     code
   ), script)
   system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
-          stdout = TRUE, stderr = TRUE)
+          stdout = TRUE, stderr = TRUE, env = env)
 }
 
 test_that("an in-place call that ends with an R error leaves its argument as it was", {
   local_rng_state()
   payload <- c(2020.25, 2020.5, 2020.75)
-  big_payload <- rep_len(payload, 2.5e7)
-  # Just above the vector heap's trigger, which leaves less room than a copy
-  # of big_payload (200 MB) needs; below it, a limit would be ignored.
-  memory_limit <- function() {
-    old <- mem.maxVSize()
-    mem.maxVSize(gc()["Vcells", 4] + 10)
-    # The limit must hold for base R's own allocation of that size.
-    if (!inherits(tryCatch(double(length(big_payload)), error = identity), "error")) {
-      mem.maxVSize(old)
-      stop("the memory limit does not hold")
-    }
-    function() mem.maxVSize(old)
-  }
   cases <- list(
     list(label = "locked seed", arrange = lock_seed,
          make = function() c(2020.25, 2020.5, 2020.75)),
     list(label = "locked seed, R's wrapper", arrange = lock_seed,
          make = function() .Internal(wrap_meta(payload + 0, 1L, 1L))),
     list(label = "locked seed, wrapper of a shared payload", arrange = lock_seed,
-         make = function() .Internal(wrap_meta(payload, 1L, 1L))),
-    list(label = "memory limit, wrapper of a shared payload", arrange = memory_limit,
-         make = function() .Internal(wrap_meta(big_payload, 1L, 1L)))
+         make = function() .Internal(wrap_meta(payload, 1L, 1L)))
   )
   for (case in cases) {
     x <- case$make()
@@ -169,7 +141,6 @@ test_that("an in-place call that ends with an R error leaves its argument as it 
     expect_s3_class(err, "error")
     expect_untouched(x, twin, label = case$label)
     expect_identical(payload, c(2020.25, 2020.5, 2020.75), label = case$label)
-    expect_identical(big_payload[1:3], payload, label = case$label)
     # A retry after the error applies the transform once.
     retry <- suppressWarnings(set_quarter_position(x))
     expect_identical(retry[1:3], c(2, 3, 4), label = case$label)
@@ -200,4 +171,23 @@ test_that("a locked global environment, or warn = 2, changes nothing", {
                all = FALSE)
   expect_true(all(c("kept z: TRUE ", "kept x: TRUE ") %in% out),
               label = paste(out, collapse = "\n"))
+})
+
+test_that("an allocation that fails inside a call changes nothing", {
+  # A child session whose vector heap may never grow past 400 MB: a copy of
+  # big payloads does not fit, whatever this session's heap holds.
+  skip_on_cran()
+  out <- run_in_child(c(
+    "p <- rep_len(c(2020.25, 2020.5, 2020.75), 2.5e7)",  # 200 MB
+    "x <- .Internal(wrap_meta(p, 1L, 1L))",  # shares p: a write copies it
+    "i <- rep_len(c(7L, 12L), 2.5e7)",  # 100 MB; its doubles need 200
+    "base <- function(e) conditionMessage(tryCatch(e, error = identity))",
+    "cat('copy:', identical(base(set_quarter_position(x)), base(p + 0)), '\\n')",
+    "cat('kept:', identical(x[1:3], c(2020.25, 2020.5, 2020.75)), identical(p[1:3], x[1:3]), '\\n')",
+    "cat('coerce:', identical(base(quarter_position(i)), base(as.double(i))), '\\n')",
+    "cat('retry:', identical(set_quarter_position(c(2020.25, 2020.5)), c(2, 3)), '\\n')"
+  ), env = "R_MAX_VSIZE=400Mb")
+  label <- paste(out, collapse = "\n")
+  expect_true(all(c("copy: TRUE ", "kept: TRUE TRUE ", "coerce: TRUE ", "retry: TRUE ") %in% out),
+              label = label)
 })
