@@ -21,7 +21,7 @@ SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/
 .PHONY: all help deps build install docs demo test check bench clean \
         kernel-test kernel-aarch64 kernel-mingw kernel-paths-r \
         sanitize valgrind torture clang nosuggests check-cran symbols \
-        check-r-bullseye check-r-trixie check-r-sid lint coverage bench-alloc
+        check-r-bullseye check-r-trixie check-r-sid lint format coverage bench-alloc
 
 all: test
 
@@ -234,6 +234,19 @@ symbols: install  ## the library exports its .Call entries and routines only
 R_SUITES := bullseye trixie sid
 $(R_SUITES:%=check-r-%): check-r-%: $(TARBALL)  ## R CMD check --as-cran on R 4.0, 4.5 or 4.6
 	tools/check-in-root.sh $(TARBALL) $* $(CURDIR)/.check-$*
+
+# Style by tools: lintr with .lintr on the R code, clang-format with
+# .clang-format on the C++. `make format` applies the C++ style.
+CXX_STYLED := $(wildcard src/*.cpp src/*.h tests/kernel/*.cpp bench/*.cpp)
+lint: deps  ## lintr and clang-format report nothing
+	@command -v clang-format >/dev/null || tools/apt-install.sh clang-format
+	Rscript tools/lint.R $(CXX_STYLED)
+
+format:  ## apply clang-format to the C++
+	clang-format -i $(CXX_STYLED)
+
+coverage: deps  ## line coverage of the R code and the C++ by the test suite (covr)
+	$(RENV) Rscript tools/coverage.R
 
 # ---- Instrumented runs -----------------------------------------------------
 

@@ -3,6 +3,10 @@
 # class's numbers are not decimal times; `advice` says what to call
 # instead. A subclass comes before its parent, so that the message names
 # the class the user has.
+series_advice <- paste(
+  "For the quarter of each observation, use `cycle(x)`; for the positions",
+  "of its time index, `quarter_position(time(x))`."
+)
 refused_classes <- data.frame(
   class = c(
     "IDate", "Date", "POSIXct", "POSIXlt", "hms", "difftime", "ITime",
@@ -48,8 +52,8 @@ refused_classes <- data.frame(
     "For the calendar quarter, use `quarters(as.Date(x))`.",
     "For the calendar quarter, use `quarters(as.Date(x))`.",
     "For the calendar quarter, use `quarters(as.Date(x))`.",
-    "For the quarter of each observation, use `cycle(x)`; for the positions of its time index, `quarter_position(time(x))`.",
-    "For the quarter of each observation, use `cycle(x)`; for the positions of its time index, `quarter_position(time(x))`.",
+    series_advice,
+    series_advice,
     "For the positions of its time index, use `quarter_position(zoo::index(x))`.",
     "For the positions of its time index, use `quarter_position(zoo::index(x))`."
   ),

@@ -58,7 +58,9 @@
 #' @section Do not pass a literal or a default argument:
 #' A number written in a function's body, or a default argument, is stored
 #' in the function itself, and `set_quarter_position()` rewrites that stored
-#' value. After `g <- function() set_quarter_position(2020.25)`, the first
+#' value. So may a vector built from numbers alone, such as
+#' `c(2020.25, 2020.5)`: R's byte compiler may store it as one constant of
+#' the compiled function. After `g <- function() set_quarter_position(2020.25)`, the first
 #' `g()` gives 2 and the second gives 1, and `body(g)` reads
 #' `set_quarter_position(1)`: the function has been changed. Inside a
 #' function, call [quarter_position()] on such values, or pass a vector

@@ -87,7 +87,9 @@ A call that ends with an error, of the package or of R (a locked
 
 A number written in a function's body, or a default argument, is stored
 in the function itself, and \code{set_quarter_position()} rewrites that stored
-value. After \code{g <- function() set_quarter_position(2020.25)}, the first
+value. So may a vector built from numbers alone, such as
+\code{c(2020.25, 2020.5)}: R's byte compiler may store it as one constant of
+the compiled function. After \code{g <- function() set_quarter_position(2020.25)}, the first
 \code{g()} gives 2 and the second gives 1, and \code{body(g)} reads
 \code{set_quarter_position(1)}: the function has been changed. Inside a
 function, call \code{\link[=quarter_position]{quarter_position()}} on such values, or pass a vector

@@ -6,13 +6,12 @@
 // by the host (the coercion, an allocation, GetRNGstate or PutRNGstate)
 // jumps straight back to R, and no frame it leaves has anything to unwind.
 
-#include "routines.h"
-
 #include <R_ext/Rdynload.h>
 
 #include <cstdio>
 
 #include "kernel.h"
+#include "routines.h"
 
 namespace {
 

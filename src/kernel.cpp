@@ -1,10 +1,10 @@
 // The kernel's dispatch: the table of compiled paths, the choice among
 // them, and the portable loop.
 
+#include "kernel.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include "kernel.h"
 
 // -DPLOVENIX_KERNEL=sse4.1 names the path as a token sequence; spell it.
 #ifdef PLOVENIX_KERNEL
@@ -43,7 +43,8 @@ const kernel_path kernel_paths[] = {
 #endif
     {"scalar", run_scalar, always},
 };
-const std::size_t n_kernel_paths = sizeof(kernel_paths) / sizeof(kernel_paths[0]);
+const std::size_t n_kernel_paths =
+    sizeof(kernel_paths) / sizeof(kernel_paths[0]);
 
 const kernel_path *find_kernel_path(const char *name, const kernel_path *paths,
                                     std::size_t n) {

@@ -45,8 +45,7 @@ __attribute__((target("avx2,fma"))) inline __m256d quarter_pd(__m256d v) {
 
 }  // namespace
 
-__attribute__((target("sse4.1"))) void run_sse41(const double *src,
-                                                 double *dst,
+__attribute__((target("sse4.1"))) void run_sse41(const double *src, double *dst,
                                                  std::ptrdiff_t n) {
   std::ptrdiff_t i = 0;
   for (; i + 2 <= n; i += 2)
@@ -55,8 +54,8 @@ __attribute__((target("sse4.1"))) void run_sse41(const double *src,
 }
 
 __attribute__((target("avx2,fma"))) void run_avx2_fma(const double *src,
-                                                       double *dst,
-                                                       std::ptrdiff_t n) {
+                                                      double *dst,
+                                                      std::ptrdiff_t n) {
   // R's vectors are only 8-byte aligned (short ones live in its node
   // pools). Step dst to a 32-byte boundary so that no store of the main loop
   // splits a cache line; in place the loads are then aligned too.

@@ -11,7 +11,8 @@ if ! command -v pandoc >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-g
   "$(dirname "$0")/apt-install.sh" pandoc
 fi
 need=""
-for pkg in Rcpp testthat withr bench zoo xts bit64 data.table hms knitr rmarkdown; do
+for pkg in Rcpp testthat withr bench zoo xts bit64 data.table hms knitr rmarkdown \
+    rcmdcheck lintr covr; do
   if ! R_LIBS="$lib" Rscript -e "quit(status = !requireNamespace('$pkg', quietly = TRUE))" >/dev/null 2>&1; then
     need="$need $pkg"
   fi

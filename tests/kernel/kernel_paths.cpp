@@ -48,17 +48,37 @@ double from_bits(std::uint64_t u) {
 std::vector<double> test_values() {
   const double inf = std::numeric_limits<double>::infinity();
   std::vector<double> v = {
-      0.0, -0.0, 0.25, 0.5, 0.75, 1.0, -0.25, -0.5, -1.0, 1.1, 2020.25,
-      -2020.75, 4503599627370495.5, 4503599627370496.0, -4503599627370495.5,
-      1e300, -1e300, std::numeric_limits<double>::min(),
+      0.0,
+      -0.0,
+      0.25,
+      0.5,
+      0.75,
+      1.0,
+      -0.25,
+      -0.5,
+      -1.0,
+      1.1,
+      2020.25,
+      -2020.75,
+      4503599627370495.5,
+      4503599627370496.0,
+      -4503599627370495.5,
+      1e300,
+      -1e300,
+      std::numeric_limits<double>::min(),
       std::numeric_limits<double>::denorm_min(),
       -std::numeric_limits<double>::denorm_min(),
-      std::numeric_limits<double>::max(), inf, -inf,
+      std::numeric_limits<double>::max(),
+      inf,
+      -inf,
       std::numeric_limits<double>::quiet_NaN(),
       from_bits(0x7FF00000000007A2ULL),  // R's NA_real_
       from_bits(0xFFF8000000000001ULL),  // negative quiet NaN with payload
       from_bits(0x7FF0000000000001ULL),  // signalling NaN
-      0.9999999999999999, -0.9999999999999999, 1e-300, -1e-300};
+      0.9999999999999999,
+      -0.9999999999999999,
+      1e-300,
+      -1e-300};
   std::mt19937_64 rng(20201225);
   std::uniform_real_distribution<double> years(-3000.0, 3000.0);
   for (int i = 0; i < 4000; ++i) v.push_back(from_bits(rng()));
@@ -152,8 +172,8 @@ void check_copy(check &c, const kernel_path &path,
         for (std::size_t i = 0; i < size; ++i) {
           c.expect(src[i], in[i], "source of src/dst", s, d, len, i);
           const bool inside = i >= d && i < d + len;
-          c.expect(dst[i], inside ? want[s + i - d] : sentinel(i),
-                   "src/dst", s, d, len, i);
+          c.expect(dst[i], inside ? want[s + i - d] : sentinel(i), "src/dst", s,
+                   d, len, i);
         }
       }
 }
@@ -206,9 +226,7 @@ __attribute__((target("xsave"))) bool upper_halves_dirty() {
 }
 
 // Only reached with the bit set, so the CPU has AVX.
-__attribute__((target("avx"))) void clear_upper_halves() {
-  _mm256_zeroupper();
-}
+__attribute__((target("avx"))) void clear_upper_halves() { _mm256_zeroupper(); }
 
 void check_upper_state(check &c, const kernel_path &path, bool copy) {
   static const bool readable = upper_state_readable();
@@ -217,8 +235,9 @@ void check_upper_state(check &c, const kernel_path &path, bool copy) {
   for (std::size_t i = 0; i < 100; ++i) src[i] = 2020.25;
   if (upper_halves_dirty()) clear_upper_halves();
   path.run(src.data() + 1, copy ? dst.data() : src.data() + 1, 99);
-  c.expect(!upper_halves_dirty(), "returns with the upper halves of the "
-                                  "ymm registers dirty");
+  c.expect(!upper_halves_dirty(),
+           "returns with the upper halves of the "
+           "ymm registers dirty");
 }
 #else
 void check_upper_state(check &, const kernel_path &, bool) {}
@@ -273,12 +292,14 @@ bool check_choice() {
 bool check_listed() {
   const char *const expected[] = {
 #if defined(__x86_64__)
-      "avx2+fma", "sse4.1",
+    "avx2+fma",
+    "sse4.1",
 #endif
 #if defined(__aarch64__)
-      "neon",
+    "neon",
 #endif
-      "scalar"};
+    "scalar"
+  };
   check c("paths compiled in");
   for (const char *name : expected)
     c.expect(plovenix::find_kernel_path(name, plovenix::kernel_paths,

@@ -67,7 +67,9 @@ test_that("a host error inside a call is an R error with R's own message", {
     # The session works normally afterwards.
     set.seed(3)
     expect_same_bits(quarter_position(c(2020.25, 2020.5)), c(2, 3))
-    expect_identical(runif(1), {set.seed(3); runif(1)}, label = case$label)
+    got <- runif(1)
+    set.seed(3)
+    expect_identical(got, runif(1), label = case$label)
   }
 })
 
@@ -183,7 +185,8 @@ test_that("an allocation that fails inside a call changes nothing", {
     "i <- rep_len(c(7L, 12L), 2.5e7)",  # 100 MB; its doubles need 200
     "base <- function(e) conditionMessage(tryCatch(e, error = identity))",
     "cat('copy:', identical(base(set_quarter_position(x)), base(p + 0)), '\\n')",
-    "cat('kept:', identical(x[1:3], c(2020.25, 2020.5, 2020.75)), identical(p[1:3], x[1:3]), '\\n')",
+    "kept <- c(2020.25, 2020.5, 2020.75)",
+    "cat('kept:', identical(x[1:3], kept), identical(p[1:3], kept), '\\n')",
     "cat('coerce:', identical(base(quarter_position(i)), base(as.double(i))), '\\n')",
     "cat('retry:', identical(set_quarter_position(c(2020.25, 2020.5)), c(2, 3)), '\\n')"
   ), env = "R_MAX_VSIZE=400Mb")

@@ -12,9 +12,12 @@ bare_doubles <- function(x) {
   suppressWarnings(as.double(x))
 }
 
-# Every call makes new objects: R 4.5's compiler folds c() of constants
-# into one vector of the function, which an in-place rewrite would change
-# for every later call (hence the + 0).
+# Every call must make new objects. R's byte compiler may fold c() of
+# numbers into one constant of the compiled function, which an in-place
+# rewrite would change for every later call; fresh() is a call it cannot
+# fold.
+fresh <- function(x) x + 0
+
 hostile_objects <- function() {
   set.seed(99)
   raw_bits <- readBin(as.raw(sample.int(256, 8 * 257, TRUE) - 1L), "double", n = 257)
@@ -29,12 +32,12 @@ hostile_objects <- function() {
     nan_payloads = readBin(as.raw(c(1, 0, 0, 0, 0, 0, 0xf8, 0x7f,
                                     0xa2, 7, 0, 0, 0, 0, 0xf0, 0x7f,
                                     1, 0, 0, 0, 0, 0, 0xf0, 0xff)), "double", n = 3),
-    subnormals = c(5e-324, -5e-324, 2.2e-308, -1e-310) + 0,
+    subnormals = fresh(c(5e-324, -5e-324, 2.2e-308, -1e-310)),
     compact_int = 1:10, compact_double = as.double(-3:6),
     wrapped_double = .Internal(wrap_meta(c(0.25, -1.5), 1L, 1L)),
     wrapped_int = .Internal(wrap_meta(c(3L, 1L), 0L, 0L)),
     wrapped_compact = .Internal(wrap_meta(as.double(1:4), 1L, 1L)),
-    named = c(a = 0.25, b = 1.75) + 0, matrix = matrix(c(0.5, 1.5, 2.25, 3), 2),
+    named = fresh(c(a = 0.25, b = 1.75)), matrix = matrix(c(0.5, 1.5, 2.25, 3), 2),
     classed = structure(c(1.25, 2), class = c("odd", "thing")),
     odd_attributes = structure(c(1.5, 2.5), tsp = NULL, dim = 2L,
                                weird = list(quote(x), NULL), names = c("", NA)),

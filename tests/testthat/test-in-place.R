@@ -22,9 +22,15 @@ test_that("quarter_position() never changes its argument or what shares it", {
   quarterly <- time(ts(1:6, start = c(2020, 3), frequency = 4))
   cases <- list(
     list(get = function() c(a = 0.25, b = 0.75), label = "fresh value"),
-    list(get = local({ v <- c(1.5, 2.75); function() v }), label = "variable"),
+    list(get = local({
+      v <- c(1.5, 2.75)
+      function() v
+    }), label = "variable"),
     list(get = function() holder$v, label = "environment binding"),
-    list(get = local({ l <- list(a = c(3.25, 4)); function() l$a }),
+    list(get = local({
+      l <- list(a = c(3.25, 4))
+      function() l$a
+    }),
          label = "list element"),
     list(get = function() quarterly, label = "ts time index"),
     list(get = local({
