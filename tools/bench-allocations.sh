@@ -23,7 +23,7 @@ table=$(mktemp)
 {
   echo "| input, n = 1e7 | R | bytes allocated | argument afterwards |"
   echo "|---|---|---:|---|"
-  sort -t '|' -k2,2 -s "$rows"
+  sort -t '|' -k2,2 -k3,3V "$rows"
 } >"$table"
 readme=$here/../README.md
 awk -v table="$table" '
