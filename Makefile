@@ -194,11 +194,13 @@ clang: deps $(TARBALL)  ## the package built with clang++, and the R suite on th
 
 # The check without suggested packages, as CRAN runs it: R makes only the
 # hard dependencies, testthat and what testthat needs visible to the tests.
+# The vignette needs rmarkdown, a suggested package, to be rebuilt; the
+# other checks rebuild it.
 NS_OUT := $(CURDIR)/.check-nosuggests
 nosuggests: deps $(TARBALL)  ## R CMD check with only the hard dependencies visible
 	rm -rf $(NS_OUT) && mkdir -p $(NS_OUT)
 	-$(RENV) _R_CHECK_DEPENDS_ONLY_=true _R_CHECK_FORCE_SUGGESTS_=false \
-	  R CMD check --no-manual --output=$(NS_OUT) $(TARBALL)
+	  R CMD check --no-manual --no-build-vignettes --output=$(NS_OUT) $(TARBALL)
 	tools/check-result.sh $(NS_OUT)/$(PKG).Rcheck
 
 # R CMD check --as-cran, without the network: the incoming checks that ask a
