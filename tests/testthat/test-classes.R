@@ -262,3 +262,14 @@ test_that("rewriting a literal or a default rewrites the function, copying does 
     expect_identical(case$stored(h), 2020.25, label = case$label)
   }
 })
+
+test_that("the help's table names every refused class", {
+  # The table is made from the rules by `make docs`; a rule added without
+  # it would be missing from the installed help.
+  rd <- tools::Rd_db("plovenix")[["quarter_position.Rd"]]
+  skip_if(is.null(rd), "the help is not installed")
+  text <- paste(as.character(rd), collapse = "")
+  for (cls in plovenix:::refused_classes$class) {
+    expect_match(text, paste0("\\code{", cls, "}"), fixed = TRUE, label = cls)
+  }
+})
