@@ -205,7 +205,8 @@ nosuggests: deps $(TARBALL)  ## R CMD check with only the hard dependencies visi
 
 # R CMD check --as-cran, without the network: the incoming checks that ask a
 # repository and the clock check are off. pandoc lets README and NEWS be
-# checked, LaTeX and tidy the PDF and HTML manuals; the PDF one is set in
+# checked, LaTeX and tidy the PDF and HTML manuals, qpdf the vignette's
+# size; the PDF one is set in
 # Times, since Inconsolata comes only with Debian's 1.4 GB font collection.
 # Any ERROR or WARNING fails, and so does a NOTE other than the registration
 # one, which comes from finding the entries by name on purpose.
@@ -214,6 +215,7 @@ CRAN_NOTES := R_registerRoutines
 check-cran: deps $(TARBALL)  ## R CMD check --as-cran, without the network
 	@command -v pandoc >/dev/null || tools/apt-install.sh pandoc
 	@command -v tidy >/dev/null || tools/apt-install.sh tidy
+	@command -v qpdf >/dev/null || tools/apt-install.sh qpdf
 	@command -v pdflatex >/dev/null || tools/apt-install.sh texlive-latex-base \
 	  texlive-latex-recommended texlive-fonts-recommended
 	rm -rf $(CRAN_OUT) && mkdir -p $(CRAN_OUT)
