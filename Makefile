@@ -206,8 +206,8 @@ nosuggests: deps $(TARBALL)  ## R CMD check with only the hard dependencies visi
 # R CMD check --as-cran, without the network: the incoming checks that ask a
 # repository and the clock check are off. pandoc lets README and NEWS be
 # checked, LaTeX and tidy the PDF and HTML manuals, qpdf the vignette's
-# size; the PDF one is set in
-# Times, since Inconsolata comes only with Debian's 1.4 GB font collection.
+# size; the PDF manual is set in Times, since Inconsolata comes only with
+# Debian's 1.4 GB font collection.
 # Any ERROR or WARNING fails, and so does a NOTE other than the registration
 # one, which comes from finding the entries by name on purpose.
 CRAN_OUT   := $(CURDIR)/.check-cran
