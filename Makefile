@@ -256,14 +256,16 @@ coverage: deps  ## line coverage of the R code and the C++ by the test suite (co
 
 # The test suite against a build under AddressSanitizer and UBSan. R is not
 # built with them, so their runtimes are preloaded; leak detection is off
-# because R does not free everything at exit. Any report fails the target.
+# because R does not free everything at exit, and an allocation too large
+# for any machine fails as it does without the sanitizer, with NULL. Any
+# report fails the target.
 SAN_LIB  := $(CURDIR)/.lib-sanitize
 SAN_RT   := $(shell $(CXX) -print-file-name=libasan.so):$(shell $(CXX) -print-file-name=libubsan.so)
 sanitize: deps $(TARBALL)  ## the R suite under AddressSanitizer and UBSan, built without NDEBUG
 	mkdir -p $(SAN_LIB)
 	R_MAKEVARS_USER=$(CURDIR)/tools/sanitize.mk $(RENV) \
 	  R CMD INSTALL --preclean --no-test-load -l $(SAN_LIB) $(TARBALL)
-	LD_PRELOAD=$(SAN_RT) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	LD_PRELOAD=$(SAN_RT) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_may_return_null=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  PLOVENIX_INSTRUMENTED=sanitizers R_LIBS=$(LIB) \
 	  Rscript tools/run-tests.R $(SAN_LIB) >.sanitize.log 2>&1; rc=$$?; \
