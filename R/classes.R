@@ -7,6 +7,11 @@ series_advice <- paste(
   "For the quarter of each observation, use `cycle(x)`; for the positions",
   "of its time index, `quarter_position(time(x))`."
 )
+index_advice <- paste(
+  "For the positions of its time index, use `quarter_position(zoo::index(x))`",
+  "where the index is a yearqtr, a yearmon or a number, or",
+  "`quarters(zoo::index(x))` where it holds dates."
+)
 refused_classes <- data.frame(
   class = c(
     "IDate", "Date", "POSIXct", "POSIXlt", "hms", "difftime", "ITime",
@@ -54,8 +59,8 @@ refused_classes <- data.frame(
     "For the calendar quarter, use `quarters(as.Date(x))`.",
     series_advice,
     series_advice,
-    "For the positions of its time index, use `quarter_position(zoo::index(x))`.",
-    "For the positions of its time index, use `quarter_position(zoo::index(x))`."
+    index_advice,
+    index_advice
   ),
   stringsAsFactors = FALSE
 )

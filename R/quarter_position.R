@@ -75,8 +75,8 @@
 #'   case. There, `round()` of the result, or [cycle()] of the series, gives
 #'   the quarter numbers.
 #'
-#'   Every call allocates the 2.5 KB of R's random-number seed besides its
-#'   result: see "Random numbers" in [plovenix-package].
+#'   Before R 4.5 every call also allocates the 2.5 KB of R's random-number
+#'   seed: see "Random numbers" in [plovenix-package].
 #' @seealso [set_quarter_position()] for the by-reference form; [cycle()]
 #'   for the position of each observation of a regular time series.
 #' @export

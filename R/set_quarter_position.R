@@ -2,9 +2,10 @@
 #'
 #' The by-reference form of [quarter_position()]: it overwrites each element
 #' of a double vector with its quarter position and returns the vector
-#' invisibly, like data.table's `set*()` functions. It allocates no vector
-#' of its own, only R's random-number seed (see "Random numbers" in
-#' [plovenix-package]).
+#' invisibly, like data.table's `set*()` functions. On an ordinary double
+#' vector it allocates no vector, only, before R 4.5, R's random-number seed
+#' (see "Random numbers" in [plovenix-package]); R's wrappers may first be
+#' given a copy of their data (see "What is rewritten in place").
 #'
 #' @section Warning, `x` is modified in place:
 #' When `x` is a double vector, `set_quarter_position(x)` changes `x`
@@ -35,9 +36,12 @@
 #' R's own wrappers of one. R hands out such wrappers for the time index of
 #' a series (`time(x)`), for a vector whose attributes were set while
 #' another variable shared it, and for `as.numeric()` and `unclass()` of
-#' those. If a wrapper shares its data with another variable (after
-#' `u <- unclass(tt)`, say), R first gives it a copy of its own, so that `u`
-#' keeps its values.
+#' those. If R counts a wrapper's data as shared with another object, it
+#' first gives the wrapper a copy of its own, so that the other keeps its
+#' values. For `time(x)` that is always the case, and for the other
+#' wrappers nearly always, so the call then allocates as much as
+#' [quarter_position()] does (80 MB for 1e7 values), and `x` afterwards
+#' holds the new copy.
 #'
 #' `set_quarter_position()` cannot rewrite `x` in place, and returns a new
 #' double vector with the attributes of `x`, leaving `x` as it was, when `x`

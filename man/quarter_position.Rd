@@ -28,8 +28,8 @@ rounding error gives, say, 1.00000000034 rather than 1: the \code{tsp} of
 case. There, \code{round()} of the result, or \code{\link[=cycle]{cycle()}} of the series, gives
 the quarter numbers.
 
-Every call allocates the 2.5 KB of R's random-number seed besides its
-result: see "Random numbers" in \link{plovenix-package}.
+Before R 4.5 every call also allocates the 2.5 KB of R's random-number
+seed: see "Random numbers" in \link{plovenix-package}.
 }
 \description{
 Gives, for every decimal time value (a whole part plus a fraction of one
@@ -71,8 +71,8 @@ and says what to do instead:\tabular{lll}{
    tsibble's \code{yearweek} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
    \code{mts} \tab the observations of several series \tab For the quarter of each observation, use \code{cycle(x)}; for the positions of its time index, \code{quarter_position(time(x))}. \cr
    \code{ts} \tab the observations of a series \tab For the quarter of each observation, use \code{cycle(x)}; for the positions of its time index, \code{quarter_position(time(x))}. \cr
-   xts's \code{xts} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))}. \cr
-   zoo's \code{zoo} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))}. \cr
+   xts's \code{xts} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
+   zoo's \code{zoo} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
 }
 
 

@@ -20,9 +20,10 @@ double vector. The values are those of \code{\link[=quarter_position]{quarter_po
 \description{
 The by-reference form of \code{\link[=quarter_position]{quarter_position()}}: it overwrites each element
 of a double vector with its quarter position and returns the vector
-invisibly, like data.table's \verb{set*()} functions. It allocates no vector
-of its own, only R's random-number seed (see "Random numbers" in
-\link{plovenix-package}).
+invisibly, like data.table's \verb{set*()} functions. On an ordinary double
+vector it allocates no vector, only, before R 4.5, R's random-number seed
+(see "Random numbers" in \link{plovenix-package}); R's wrappers may first be
+given a copy of their data (see "What is rewritten in place").
 }
 \section{Warning, \code{x} is modified in place}{
 
@@ -60,9 +61,12 @@ for a column;
 R's own wrappers of one. R hands out such wrappers for the time index of
 a series (\code{time(x)}), for a vector whose attributes were set while
 another variable shared it, and for \code{as.numeric()} and \code{unclass()} of
-those. If a wrapper shares its data with another variable (after
-\code{u <- unclass(tt)}, say), R first gives it a copy of its own, so that \code{u}
-keeps its values.
+those. If R counts a wrapper's data as shared with another object, it
+first gives the wrapper a copy of its own, so that the other keeps its
+values. For \code{time(x)} that is always the case, and for the other
+wrappers nearly always, so the call then allocates as much as
+\code{\link[=quarter_position]{quarter_position()}} does (80 MB for 1e7 values), and \code{x} afterwards
+holds the new copy.
 
 \code{set_quarter_position()} cannot rewrite \code{x} in place, and returns a new
 double vector with the attributes of \code{x}, leaving \code{x} as it was, when \code{x}

@@ -26,14 +26,19 @@ scope_fn rcpp_callable(const char *name) {
       reinterpret_cast<void (*)()>(R_GetCCallable("Rcpp", name)));
 }
 
+// Looked up on first use; a plain pointer, since R_GetCCallable may raise
+// an R error, which must not leave a static initialiser half done.
+scope_fn enter_fn = nullptr;
+scope_fn exit_fn = nullptr;
+
 void enter_rng_scope() {
-  static const scope_fn enter = rcpp_callable("enterRNGScope");
-  enter();
+  if (!enter_fn) enter_fn = rcpp_callable("enterRNGScope");
+  enter_fn();
 }
 
 void exit_rng_scope() {
-  static const scope_fn leave = rcpp_callable("exitRNGScope");
-  leave();
+  if (!exit_fn) exit_fn = rcpp_callable("exitRNGScope");
+  exit_fn();
 }
 
 // Signals the condition that Rcpp's forwarding gives a C++ exception of

@@ -5,5 +5,7 @@ args <- commandArgs(trailingOnly = TRUE)
 library(plovenix, lib.loc = args[[1]])
 library(testthat)
 filter <- if (length(args) > 1) args[[2]]
+# In an environment whose parent is the namespace, as R CMD check runs them.
 testthat::test_dir("tests/testthat", filter = filter, reporter = "check",
-                   load_package = "none", stop_on_failure = TRUE)
+                   package = "plovenix", load_package = "installed",
+                   stop_on_failure = TRUE)

@@ -38,6 +38,7 @@ quarter <- "For the calendar quarter, use `quarters(x)`."
 days <- "use `quarters(as.Date(x))`"
 series <- "use `cycle(x)`; for the positions of its time index, `quarter_position(time(x))`"
 index <- "use `quarter_position(zoo::index(x))`"
+dates_index <- "`quarters(zoo::index(x))` where it holds dates"
 refused_cases <- list(
   list(x = as.Date(c("2020-02-15", "2020-05-01")), cls = "Date",
        advice = quarter, label = "Date"),
@@ -79,6 +80,10 @@ refused_cases <- list(
        advice = series, label = "data that start as the time index does"),
   list(x = ts(1:8, start = 2020, frequency = 4), cls = "ts", advice = series,
        label = "an integer series"),
+  list(x = ts(c(2020, 7, 2020.5), start = 2020, frequency = 4), cls = "ts",
+       advice = series, label = "data that differ at the second value"),
+  list(x = ts(c(7, 2020.25, 2020.5), start = 2020, frequency = 4), cls = "ts",
+       advice = series, label = "data that differ at the first value"),
   list(x = ts(matrix(c(1.5, 2.5, 3.5, 4.5), 2), start = 2020, frequency = 4),
        cls = "mts", advice = series, label = "several series"),
   list(x = structure(c(1.5, 2.5), index = 1:2, class = "zoo"), cls = "zoo",
@@ -102,7 +107,12 @@ test_that("a series' own time index is accepted, and so is window() of it", {
     list(x = window(time(UKgas), 1970, c(1975, 4)), label = "window() of it"),
     list(x = time(ts(1:30, start = c(2020, 2), frequency = 12)), label = "monthly"),
     list(x = time(ts(1, start = c(2020, 3), frequency = 4)), label = "one value"),
-    list(x = time(co2_quarterly), label = "an index that carries rounding error")
+    list(x = time(co2_quarterly), label = "an index that carries rounding error"),
+    list(x = local({
+      t <- time(ts(1:24, start = c(2020, 2), frequency = 12))
+      t[] <- round(t, 6)
+      t
+    }), label = "an index rounded to 6 digits")
   )
   for (case in cases) {
     for (fn in both) {
@@ -122,7 +132,8 @@ test_that("zoo and xts series are refused with the index to use", {
   expect_identical(quarter_position(zoo::index(z)), c(1, 2, 3))
   skip_if_not_installed("xts")
   xt <- xts::xts(c(1.5, 2.5), as.Date(c("2020-01-01", "2020-04-01")))
-  for (fn in both) expect_refused(xt, fn, "xts", index, "xts")
+  for (fn in both) expect_refused(xt, fn, "xts", dates_index, "xts")
+  expect_identical(quarters(zoo::index(xt)), c("Q1", "Q2"))
 })
 
 test_that("every refusal message reads as pinned", {

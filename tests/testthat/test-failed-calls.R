@@ -1,6 +1,6 @@
-# R errors raised inside a call (by GetRNGstate, PutRNGstate or the
-# coercion) must unwind the package's C++ frames before R sees them: jumping
-# over them would keep the result preserved, or leave an exception in flight.
+# R errors raised inside a call (by GetRNGstate, PutRNGstate, the coercion
+# or an allocation) reach R as R's own errors, keep no memory, and leave
+# everything the caller holds as it was.
 
 lock_seed <- function() {
   set.seed(1)
@@ -41,14 +41,7 @@ host_failures <- list(
          assign(".Random.seed", c(10403L, 1:3), envir = globalenv())
          function() rm(".Random.seed", envir = globalenv())
        },
-       base = function() runif(1)),
-  # 8 TB: more than any machine gives, whatever the heap holds. A limit set
-  # with mem.maxVSize() is ignored below what the heap holds already, so
-  # the smaller failures are arranged in a child session.
-  list(label = "copy of a compact sequence too large to allocate", calls = 20,
-       call = function() quarter_position(1:1e12),
-       arrange = function() function() NULL,
-       base = function() double(1e12))
+       base = function() runif(1))
 )
 
 with_failure <- function(case, code) {
@@ -188,9 +181,12 @@ test_that("an allocation that fails inside a call changes nothing", {
     "kept <- c(2020.25, 2020.5, 2020.75)",
     "cat('kept:', identical(x[1:3], kept), identical(p[1:3], kept), '\\n')",
     "cat('coerce:', identical(base(quarter_position(i)), base(as.double(i))), '\\n')",
+    "s <- 1:1e12",  # a compact sequence whose 8 TB copy cannot be had
+    "cat('huge:', identical(base(quarter_position(s)), base(double(1e12))), '\\n')",
     "cat('retry:', identical(set_quarter_position(c(2020.25, 2020.5)), c(2, 3)), '\\n')"
   ), env = "R_MAX_VSIZE=400Mb")
   label <- paste(out, collapse = "\n")
-  expect_true(all(c("copy: TRUE ", "kept: TRUE TRUE ", "coerce: TRUE ", "retry: TRUE ") %in% out),
-              label = label)
+  want <- c("copy: TRUE ", "kept: TRUE TRUE ", "coerce: TRUE ", "huge: TRUE ",
+            "retry: TRUE ")
+  expect_true(all(want %in% out), label = label)
 })

@@ -40,6 +40,8 @@ test_that("results survive a collection at every allocation of the call", {
       structure(rep_len(c(1.25, 2.5, NaN, -0.75), 300), names = paste0("t", 1:300))
     },
     compact_sequence = function() as.double(1:300),
+    # Coerced through its ALTREP class's own method.
+    compact_integer = function() seq_len(300),
     wrapper = function() .Internal(wrap_meta(payload + 0, 1L, 1L)),
     wrapper_of_shared_payload = function() .Internal(wrap_meta(payload, 1L, 1L))
   )
