@@ -111,9 +111,11 @@ ratio <- function(a, b, x, rounds, calls) {
   }
   r <- vapply(seq_len(rounds), function(i) {
     if (i %% 2) {
-      ta <- run(a, xa); tb <- run(b, xb)
+      ta <- run(a, xa)
+      tb <- run(b, xb)
     } else {
-      tb <- run(b, xb); ta <- run(a, xa)
+      tb <- run(b, xb)
+      ta <- run(a, xa)
     }
     ta / tb
   }, 0)
@@ -190,7 +192,9 @@ time_shared <- as.numeric(bench::mark(set_quarter_position(shared_payload),
 yearqtr_bytes <- if (requireNamespace("zoo", quietly = TRUE)) {
   quarters <- zoo::as.yearqtr(1960 + (seq_len(n7) - 1) / 4)
   as.numeric(bench::mark(quarter_position(quarters), iterations = 1)$mem_alloc)
-} else NA
+} else {
+  NA
+}
 allocs <- data.frame(
   call = c("`set_quarter_position(x)`, any n",
            "`quarter_position(x)`, n = 1e7",
@@ -254,22 +258,28 @@ lines_md <- c(
   "",
   md_row("n", labels),
   paste0("|", paste(rep("---:", length(labels) + 1), collapse = "|"), "|"),
-  vapply(sizes, function(n) md_row(size_label(n),
-    vapply(heads, function(e) tab$median[tab$n == n & tab$expression == e], "")), ""),
+  vapply(sizes, function(n) {
+    md_row(size_label(n),
+           vapply(heads, function(e) tab$median[tab$n == n & tab$expression == e], ""))
+  }, ""),
   "",
   "Medians of interleaved ratios, from the same run:",
   "",
   md_row("ratio", "target", "measured", ""),
   "|---|---|---:|---|",
-  vapply(seq_len(nrow(ratios)), function(i) md_row(ratios$target[i],
-    ratios$goal[i], format(ratios$ratio[i], nsmall = 2), ratios$met[i]), ""),
+  vapply(seq_len(nrow(ratios)), function(i) {
+    md_row(ratios$target[i], ratios$goal[i], format(ratios$ratio[i], nsmall = 2),
+           ratios$met[i])
+  }, ""),
   "",
   "Allocations:",
   "",
   md_row("call", "allocates", "that is"),
   "|---|---:|---|",
-  vapply(seq_len(nrow(allocs)), function(i) md_row(allocs$call[i],
-    format(bench::as_bench_bytes(allocs$allocated[i])), allocs$of_which[i]), ""),
+  vapply(seq_len(nrow(allocs)), function(i) {
+    md_row(allocs$call[i], format(bench::as_bench_bytes(allocs$allocated[i])),
+           allocs$of_which[i])
+  }, ""),
   "",
   "![nanoseconds per element against n](man/figures/bench-ns-per-element.png)",
   "<!-- bench:end -->"
