@@ -52,8 +52,9 @@ Each call reads R's random-number state before the transform and writes
 it back, as Rcpp's \code{RNGScope} does, so the first call of a session
 creates \code{.Random.seed} when there is none. No random numbers are drawn,
 so the stream is unchanged. Writing the state back allocates the 2.5 KB
-seed vector at every call before R 4.5; later R reuses the existing one. The state is written back before any value
-is rewritten, so that a failure to write it (a locked \code{.Random.seed})
+seed vector at every call before R 4.5; later R reuses the existing one.
+The state is written back before any value is rewritten, so that a
+failure to write it (a locked \code{.Random.seed})
 changes nothing. When R raises an error inside a call, the state is not
 written back; nothing changed it.
 
