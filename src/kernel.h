@@ -2,8 +2,8 @@
 #define PLOVENIX_KERNEL_H
 
 // The arithmetic kernel: plain C++ over double pointers, free of R, so that
-// it can be built, tested and timed on its own (tests/kernel). Only the
-// routines (routines.cpp) and the kernel's own files use it.
+// it can be built, tested and timed on its own (tests/kernel). The
+// routines (call.cpp), the kernel's own files and its test include it.
 //
 // Paths, fastest first (kernel_paths lists those compiled in):
 //   avx2+fma  x86-64, taken when the CPU and OS support AVX2 and FMA

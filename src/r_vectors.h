@@ -1,11 +1,10 @@
 #ifndef PLOVENIX_R_VECTORS_H
 #define PLOVENIX_R_VECTORS_H
 
-// The R-vector helpers of the routines (routines.cpp): which arguments are
-// accepted, which double vectors may be rewritten in place, how any double
-// vector is read in full, and a fresh result. Plain calls of R's C API:
-// those that allocate or read through an ALTREP class's methods may raise
-// R errors, and say so.
+// The R-vector helpers of the routines (call.cpp): which double vectors
+// may be rewritten in place, how any double vector is read in full, and a
+// fresh result. Plain calls of R's C API: those that allocate or read
+// through an ALTREP class's methods may raise R errors, and say so.
 
 // R's API without its unprefixed macros (length, error, ...), which break
 // the C++ standard library when included before it.
@@ -28,27 +27,6 @@
 #endif
 
 namespace plovenix {
-
-// Rcpp's rule for a double vector: doubles as they are, the other atomic
-// types coerced, anything else rejected.
-inline bool coercible_to_double(SEXP x) {
-  switch (TYPEOF(x)) {
-    case REALSXP:
-    case LGLSXP:
-    case INTSXP:
-    case CPLXSXP:
-    case RAWSXP:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// x itself when it is a double vector, otherwise a new vector made by R's
-// coercion (with its warnings). May raise an R error.
-inline SEXP as_double(SEXP x) {
-  return TYPEOF(x) == REALSXP ? x : Rf_coerceVector(x, REALSXP);
-}
 
 // True for R's own double wrapper, class "wrap_real" of package "base": the
 // ALTREP vector that holds attributes or sortedness and no-NA claims for a

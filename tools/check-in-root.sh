@@ -27,7 +27,11 @@ chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 \
 rm -rf "$out" && cp -r "$root$work/plovenix.Rcheck" "$out"
 "$here/check-result.sh" "$out" R_registerRoutines
 rc=$?
-if grep -E 'warning:|#pragma message' "$out/00install.out"; then
+# Rcpp's own headers warn under -Wextra (the casts of the functions they
+# look up); a warning located there is Rcpp's, any other is ours.
+rcpp_include=$(chroot "$root" Rscript -e 'cat(system.file("include", package = "Rcpp"))')
+if grep -E 'warning:' "$out/00install.out" | grep -vF "$rcpp_include/" ||
+   grep -E '#pragma message' "$out/00install.out"; then
   echo "the build is not quiet under -Wall -Wextra -pedantic"
   rc=1
 fi

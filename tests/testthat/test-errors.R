@@ -48,21 +48,45 @@ test_that("the type refusals read as pinned", {
   expect_snapshot(writeLines(messages))
 })
 
-test_that("the native entries refuse other types in Rcpp's words", {
-  entries <- list(plovenix:::plovenix_rcpp_qtback, plovenix:::plovenix_rcpp_qtcopy)
-  for (case in type_cases) {
-    for (entry in entries) {
-      before <- serialize(case$x, NULL)
-      err <- tryCatch(.Call(entry, case$x), error = identity)
-      expect_s3_class(err, c("Rcpp::not_compatible", "C++Error", "error",
-                             "condition"), exact = TRUE)
-      expect_identical(
-        conditionMessage(err),
-        sprintf("Not compatible with requested type: [type=%s; target=double].",
-                case$type),
-        label = case$label
+# Rcpp's own double-vector conversion, as any Rcpp function meets it:
+# compiled once. In CI a conversion that does not build is a failure.
+rcpp_conversion <- local({
+  fn <- NULL
+  function() {
+    if (is.null(fn)) {
+      fn <<- tryCatch(
+        Rcpp::cppFunction("SEXP convert(SEXP x) { Rcpp::NumericVector v(x); return v; }"),
+        error = function(e) {
+          if (identical(Sys.getenv("CI"), "true")) stop(e)
+          skip(paste("cannot compile with Rcpp:", conditionMessage(e)))
+        }
       )
-      expect_identical(serialize(case$x, NULL), before, label = case$label)
+    }
+    fn
+  }
+})
+
+test_that("the native entries refuse other types with Rcpp's own condition", {
+  skip_on_cran()
+  convert <- rcpp_conversion()
+  entries <- list(
+    qtback = function(x) .Call(plovenix:::plovenix_rcpp_qtback, x),
+    qtcopy = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x)
+  )
+  # Each is reached as `f(x)`, so that the calls that Rcpp records compare.
+  seen <- function(f, x) {
+    err <- tryCatch(f(x), error = identity)
+    list(class = class(err), fields = names(unclass(err)),
+         message = conditionMessage(err), call = conditionCall(err),
+         cppstack = err$cppstack)
+  }
+  for (case in type_cases) {
+    want <- seen(convert, case$x)
+    for (name in names(entries)) {
+      before <- serialize(case$x, NULL)
+      label <- paste(name, case$label)
+      expect_identical(seen(entries[[name]], case$x), want, label = label)
+      expect_identical(serialize(case$x, NULL), before, label = label)
     }
   }
 })
