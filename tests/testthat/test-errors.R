@@ -48,30 +48,50 @@ test_that("the type refusals read as pinned", {
   expect_snapshot(writeLines(messages))
 })
 
-# Rcpp's own double-vector conversion, as any Rcpp function meets it:
-# compiled once. In CI a conversion that does not build is a failure.
-rcpp_conversion <- local({
-  fn <- NULL
+# Rcpp's own double-vector conversion, as any Rcpp function meets it, and
+# a caller of the routines from C++, compiled once. In CI code that does not
+# build is a failure.
+rcpp_callers <- local({
+  fns <- NULL
   function() {
-    if (is.null(fn)) {
-      fn <<- tryCatch(
-        Rcpp::cppFunction("SEXP convert(SEXP x) { Rcpp::NumericVector v(x); return v; }"),
+    if (is.null(fns)) {
+      env <- new.env()
+      tryCatch(
+        Rcpp::sourceCpp(env = env, code = "
+          #include <Rcpp.h>
+          // [[Rcpp::export]]
+          SEXP convert(SEXP x) { Rcpp::NumericVector v(x); return v; }
+          // [[Rcpp::export]]
+          SEXP call_routine(SEXP routine, SEXP x) {
+            typedef SEXP (*fn)(SEXP);
+            return reinterpret_cast<fn>(R_ExternalPtrAddr(routine))(x);
+          }"),
         error = function(e) {
           if (identical(Sys.getenv("CI"), "true")) stop(e)
           skip(paste("cannot compile with Rcpp:", conditionMessage(e)))
         }
       )
+      fns <<- as.list(env)
     }
-    fn
+    fns
   }
 })
 
-test_that("the native entries refuse other types with Rcpp's own condition", {
+# The routines by their C++ names (Itanium ABI, as on every platform R
+# builds packages for).
+routine <- function(name) {
+  mangled <- sprintf("_Z%d%sP7SEXPREC", nchar(name), name)
+  getNativeSymbolInfo(mangled, "plovenix")$address
+}
+
+test_that("the entries and the routines refuse other types with Rcpp's own condition", {
   skip_on_cran()
-  convert <- rcpp_conversion()
-  entries <- list(
+  rcpp <- rcpp_callers()
+  callers <- list(
     qtback = function(x) .Call(plovenix:::plovenix_rcpp_qtback, x),
-    qtcopy = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x)
+    qtcopy = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x),
+    rcpp_qtback = function(x) rcpp$call_routine(routine("rcpp_qtback"), x),
+    rcpp_qtcopy = function(x) rcpp$call_routine(routine("rcpp_qtcopy"), x)
   )
   # Each is reached as `f(x)`, so that the calls that Rcpp records compare.
   seen <- function(f, x) {
@@ -81,11 +101,11 @@ test_that("the native entries refuse other types with Rcpp's own condition", {
          cppstack = err$cppstack)
   }
   for (case in type_cases) {
-    want <- seen(convert, case$x)
-    for (name in names(entries)) {
+    want <- seen(rcpp$convert, case$x)
+    for (name in names(callers)) {
       before <- serialize(case$x, NULL)
       label <- paste(name, case$label)
-      expect_identical(seen(entries[[name]], case$x), want, label = label)
+      expect_identical(seen(callers[[name]], case$x), want, label = label)
       expect_identical(serialize(case$x, NULL), before, label = label)
     }
   }
