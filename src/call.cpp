@@ -69,8 +69,6 @@ pass prepare(SEXP x, bool in_place) {
   return p;
 }
 
-void run(const pass &p) { plovenix::quarter_positions(p.src, p.dst, p.n); }
-
 // The .Call entry: the routine's two steps inside Rcpp's random-number
 // scope, which is closed before the rewrite, because PutRNGstate allocates
 // and may fail (a locked seed). The pass draws no random numbers, so the
@@ -83,7 +81,8 @@ SEXP entry(SEXP x, bool in_place) {
   SEXP condition = R_NilValue;
   bool unknown = false;
   try {
-    if (const char *why = plovenix::kernel_error()) throw std::runtime_error(why);
+    if (const char *why = plovenix::kernel_error())
+      throw std::runtime_error(why);
     p = prepare(x, in_place);
   } catch (Rcpp::exception &e) {
     condition = rcpp_exception_to_r_condition(e);
@@ -100,7 +99,7 @@ SEXP entry(SEXP x, bool in_place) {
   if (condition != R_NilValue) {
     Rf_eval(Rf_lang2(Rf_install("stop"), condition), R_BaseEnv);
   }
-  run(p);
+  plovenix::quarter_positions(p.src, p.dst, p.n);
   UNPROTECT(3);
   return p.result;
 }
@@ -111,13 +110,13 @@ SEXP entry(SEXP x, bool in_place) {
 // a rejected type throws Rcpp::not_compatible; R's own errors are R errors.
 attribute_visible SEXP rcpp_qtback(SEXP x) {
   const pass p = prepare(x, true);
-  run(p);
+  plovenix::quarter_positions(p.src, p.dst, p.n);
   return p.result;
 }
 
 attribute_visible SEXP rcpp_qtcopy(SEXP x) {
   const pass p = prepare(x, false);
-  run(p);
+  plovenix::quarter_positions(p.src, p.dst, p.n);
   return p.result;
 }
 
