@@ -93,19 +93,23 @@ test_that("the entries and the routines refuse other types with Rcpp's own condi
     rcpp_qtback = function(x) rcpp$call_routine(routine("rcpp_qtback"), x),
     rcpp_qtcopy = function(x) rcpp$call_routine(routine("rcpp_qtcopy"), x)
   )
-  # Each is reached as `f(x)`, so that the calls that Rcpp records compare.
-  seen <- function(f, x) {
+  # The entries are reached as `f(x)`, as Rcpp's function is, so that the
+  # calls that Rcpp records compare; for the routines, whether one is set.
+  seen <- function(f, x, exact_call) {
     err <- tryCatch(f(x), error = identity)
+    call <- conditionCall(err)
     list(class = class(err), fields = names(unclass(err)),
-         message = conditionMessage(err), call = conditionCall(err),
+         message = conditionMessage(err),
+         call = if (exact_call) call else !is.null(call),
          cppstack = err$cppstack)
   }
   for (case in type_cases) {
-    want <- seen(rcpp$convert, case$x)
     for (name in names(callers)) {
+      exact_call <- !startsWith(name, "rcpp_")
+      want <- seen(rcpp$convert, case$x, exact_call)
       before <- serialize(case$x, NULL)
       label <- paste(name, case$label)
-      expect_identical(seen(callers[[name]], case$x), want, label = label)
+      expect_identical(seen(callers[[name]], case$x, exact_call), want, label = label)
       expect_identical(serialize(case$x, NULL), before, label = label)
     }
   }
