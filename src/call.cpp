@@ -10,8 +10,14 @@
 // comes before the kernel's pass, so a call that fails has changed nothing
 // the caller can reach.
 
+// Without NDEBUG, which R defines, Rcpp's conversion aborts the process on
+// a type it rejects instead of throwing.
+#ifndef NDEBUG
+#define NDEBUG
+#endif
 #include <Rcpp.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "kernel.h"
@@ -53,7 +59,9 @@ pass into_new_vector(SEXP v) {
 // type. In place, an ordinary double x or R's wrapper of one is rewritten;
 // any other ALTREP vector, and a coercion that hands back a vector held
 // elsewhere (an ALTREP class's cache of its doubles), go into a new vector.
+// A kernel path forced at build time that cannot run throws.
 pass prepare(SEXP x, bool in_place) {
+  if (const char *why = plovenix::kernel_error()) throw std::runtime_error(why);
   SEXP v = PROTECT(Rcpp::r_cast<REALSXP>(x));
   const bool ours = v == x ? in_place : !MAYBE_REFERENCED(v);
   pass p;
@@ -69,35 +77,61 @@ pass prepare(SEXP x, bool in_place) {
   return p;
 }
 
+// What a C++ exception out of prepare() becomes: Rcpp's condition for it,
+// built inside the handler, as Rcpp's own wrappers build it. That
+// evaluates sys.calls(), and an interrupt or an R error there comes back
+// as an exception of Rcpp's own; it is kept, to be resumed once the
+// handler has ended, so that nothing but a value leaves the handler.
+struct failure {
+  SEXP condition = R_NilValue;
+  SEXP jump = R_NilValue;    // held by Rcpp until it is resumed
+  bool interrupted = false;  // Rcpp without unwind protection
+  char message[512] = "";    // the same, for an R error
+};
+
+void describe(const std::exception &e, failure &f) {
+  try {
+    f.condition = exception_to_r_condition(e);
+  } catch (Rcpp::LongjumpException &jump) {
+    f.jump = jump.token;
+  } catch (Rcpp::internal::InterruptedException &) {
+    f.interrupted = true;
+  } catch (std::exception &inner) {
+    std::snprintf(f.message, sizeof f.message, "%s", inner.what());
+  }
+}
+
+void raise(const failure &f) {
+  if (f.jump != R_NilValue) Rcpp::internal::resumeJump(f.jump);
+  if (f.interrupted) Rf_onintr();
+  if (f.message[0]) Rf_error("%s", f.message);
+  Rf_eval(PROTECT(Rf_lang2(Rf_install("stop"), f.condition)), R_BaseEnv);
+  UNPROTECT(1);
+}
+
 // The .Call entry: the routine's two steps inside Rcpp's random-number
 // scope, which is closed before the rewrite, because PutRNGstate allocates
 // and may fail (a locked seed). The pass draws no random numbers, so the
-// state written is the one a scope closed after it would write. A C++
-// exception becomes the condition Rcpp's own wrappers make of it,
-// signalled once the handler has ended and the scope is closed.
+// state written is the one a scope closed after it would write.
 SEXP entry(SEXP x, bool in_place) {
   Rcpp::internal::enterRNGScope();
   pass p = {R_NilValue, R_NilValue, nullptr, nullptr, 0};
-  SEXP condition = R_NilValue;
-  bool unknown = false;
+  failure f;
+  bool failed = false;
   try {
-    if (const char *why = plovenix::kernel_error())
-      throw std::runtime_error(why);
     p = prepare(x, in_place);
-  } catch (Rcpp::exception &e) {
-    condition = rcpp_exception_to_r_condition(e);
   } catch (std::exception &e) {
-    condition = exception_to_r_condition(e);
-  } catch (...) {
-    unknown = true;
+    failed = true;
+    describe(e, f);
   }
-  PROTECT(condition);
+  PROTECT(f.condition);
   PROTECT(p.result);
   PROTECT(p.source);
   Rcpp::internal::exitRNGScope();
-  if (unknown) Rf_error("c++ exception (unknown reason)");
-  if (condition != R_NilValue) {
-    Rf_eval(Rf_lang2(Rf_install("stop"), condition), R_BaseEnv);
+  if (failed) {
+    raise(f);  // does not return
+    UNPROTECT(3);
+    return R_NilValue;
   }
   plovenix::quarter_positions(p.src, p.dst, p.n);
   UNPROTECT(3);

@@ -96,7 +96,10 @@ test_that("the entries and the routines refuse other types with Rcpp's own condi
   # The entries are reached as `f(x)`, as Rcpp's function is, so that the
   # calls that Rcpp records compare; for the routines, whether one is set.
   seen <- function(f, x, exact_call) {
-    err <- tryCatch(f(x), error = identity)
+    err <- tryCatch({
+      f(x)
+      NULL  # a condition returned, not signalled, is no error
+    }, error = identity)
     call <- conditionCall(err)
     list(class = class(err), fields = names(unclass(err)),
          message = conditionMessage(err),
@@ -113,4 +116,31 @@ test_that("the entries and the routines refuse other types with Rcpp's own condi
       expect_identical(serialize(case$x, NULL), before, label = label)
     }
   }
+})
+
+# Each in a session of its own: a fault here ends the process.
+test_that("a rejection's condition survives a collection at every allocation", {
+  out <- run_in_child(c(
+    "for (f in list(plovenix:::plovenix_rcpp_qtback, plovenix:::plovenix_rcpp_qtcopy)) {",
+    "  x <- as.character(1:300)",
+    "  gctorture(TRUE)",
+    "  err <- tryCatch(.Call(f, x), error = identity)",
+    "  gctorture(FALSE)",
+    "  cat(class(err)[[1]], conditionMessage(err), '\\n')",
+    "}"
+  ))
+  # What the same call gives here, the collector left alone.
+  err <- tryCatch(qtback_entry(as.character(1:300)), error = identity)
+  expect_identical(out, rep(paste(class(err)[[1]], conditionMessage(err), ""), 2))
+})
+
+test_that("an R error while Rcpp builds its condition is an R error", {
+  # Rcpp evaluates sys.calls() in the global environment to find the call.
+  out <- run_in_child(c(
+    "assign('sys.calls', function() stop('no calls'), globalenv())",
+    "err <- tryCatch(.Call(plovenix:::plovenix_rcpp_qtback, 'a'), error = conditionMessage)",
+    "cat('error:', err, '\\n')"
+  ))
+  expect_match(out, "^error: .*no calls", all = FALSE)
+  expect_null(attr(out, "status"))
 })
