@@ -88,3 +88,31 @@ expect_untouched <- function(x, twin, label) {
     }
   }
 }
+
+# Runs a command that the tests start, as system2() does with its output
+# kept; one that has not finished after `timeout` seconds is stopped and
+# is an error, so that a hung child fails its test instead of the suite
+# waiting for it.
+run_child <- function(command, args, env = character(), timeout = 300) {
+  out <- suppressWarnings(system2(command, args, stdout = TRUE, stderr = TRUE,
+                                  env = env, timeout = timeout))
+  if (identical(attr(out, "status"), 124L)) {
+    stop(sprintf("%s %s did not finish within %d s", basename(command),
+                 paste(args, collapse = " "), timeout), call. = FALSE)
+  }
+  out
+}
+
+# Runs R code in a child R session with this session's plovenix, and
+# returns what it printed: for what cannot be arranged in this session.
+run_in_child <- function(code, env = character(), timeout = 300) {
+  script <- withr::local_tempfile(fileext = ".R")
+  libs <- c(dirname(find.package("plovenix")), .libPaths())
+  writeLines(c(
+    sprintf(".libPaths(%s)", paste(deparse(libs), collapse = "")),
+    "library(plovenix)",
+    code
+  ), script)
+  run_child(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
+            env = env, timeout = timeout)
+}

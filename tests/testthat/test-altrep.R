@@ -41,10 +41,9 @@ altrep_fixtures <- local({
       build <- tempfile("altrep_fixtures")
       dir.create(build)
       file.copy(test_path("altrep_fixtures.c"), build)
-      out <- withr::with_dir(build, suppressWarnings(system2(
-        file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "altrep_fixtures.c"),
-        stdout = TRUE, stderr = TRUE
-      )))
+      out <- withr::with_dir(build, run_child(
+        file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "altrep_fixtures.c")
+      ))
       if (!is.null(attr(out, "status"))) {
         if (identical(Sys.getenv("CI"), "true")) {
           stop("the test ALTREP classes do not compile:\n",
