@@ -116,3 +116,28 @@ run_in_child <- function(code, env = character(), timeout = 300) {
   run_child(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
             env = env, timeout = timeout)
 }
+
+# The fixtures of altrep_fixtures.c, compiled once. CI must not lose these
+# tests to a fixture that does not build, so there it is a failure.
+altrep_fixtures <- local({
+  dll <- NULL
+  function() {
+    if (is.null(dll)) {
+      build <- tempfile("altrep_fixtures")
+      dir.create(build)
+      file.copy(test_path("altrep_fixtures.c"), build)
+      out <- withr::with_dir(build, run_child(
+        file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "altrep_fixtures.c")
+      ))
+      if (!is.null(attr(out, "status"))) {
+        if (identical(Sys.getenv("CI"), "true")) {
+          stop("the test ALTREP classes do not compile:\n",
+               paste(out, collapse = "\n"), call. = FALSE)
+        }
+        skip("cannot compile the test ALTREP classes")
+      }
+      dll <<- dyn.load(file.path(build, paste0("altrep_fixtures", .Platform$dynlib.ext)))
+    }
+    dll
+  }
+})
