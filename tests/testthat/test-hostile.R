@@ -119,16 +119,17 @@ test_that("raw values that reach the entries are transformed or refused as R err
   }
   dots_of <- function(...) get("...")
   cases <- list(
-    list(label = "missing argument", pass = function(entry) .Call(entry, quote(expr = )),
+    list(label = "missing argument",
+         pass = function(entry) .Call(entry, quote(expr = )),  # nolint: spaces_inside_linter.
          type = "symbol"),
     list(label = "dots", pass = function(entry) .Call(entry, dots_of(c(2020.25, 2020.5))),
          type = "..."),
     list(label = "evaluated promise, through .Call",
-         pass = function(entry) local({
+         pass = function(entry) {
            delayedAssign("p", c(2020.25, 2020.5))
            force(p)
            .Call(entry, p)
-         }),
+         },
          want = c(2, 3)),
     list(label = "evaluated promise, itself",
          pass = function(entry) {
