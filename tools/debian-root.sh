@@ -34,15 +34,20 @@ mirror=$(sed -n 's/^URIs: *\([^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/*.so
 # A snapshot's Release file may have expired (sid's does).
 apt_opts="-o Acquire::Check-Valid-Until=false -o APT::Install-Recommends=false"
 # debootstrap removes its own directory in the root when it has finished.
-if [ ! -x "$dir/usr/bin/apt-get" ] || [ -d "$dir/debootstrap" ]; then
+# After an interrupted dpkg, apt refuses to work until dpkg --configure -a
+# has run; a root where that fails too is built again.
+if [ ! -x "$dir/usr/bin/apt-get" ] || [ -d "$dir/debootstrap" ] ||
+    ! chroot "$dir" dpkg --configure -a; then
+  # An interrupted debootstrap or check may have left file systems mounted.
+  for m in $(awk -v d="$dir/" 'index($2, d) == 1 { print $2 }' /proc/mounts | sort -r); do
+    umount "$m"
+  done
   rm -rf "$dir"
   mkdir -p "$dir"
   debootstrap --variant=minbase --include=r-base-dev,r-cran-rcpp,r-cran-testthat \
     "$suite" "$dir" "$mirror"
 fi
 echo "Acquire::Check-Valid-Until \"false\";" >"$dir/etc/apt/apt.conf.d/99plovenix"
-# After an interrupted dpkg, apt refuses to work until this has run.
-chroot "$dir" dpkg --configure -a
 chroot "$dir" apt-get $apt_opts update
 chroot "$dir" apt-get $apt_opts install -y -f $pkgs
 chroot "$dir" apt-get clean
