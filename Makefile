@@ -8,6 +8,8 @@ VERSION := $(shell sed -n 's/^Version: //p' DESCRIPTION)
 TARBALL := $(PKG)_$(VERSION).tar.gz
 LIB     := $(CURDIR)/.lib
 RENV    := R_LIBS=$(LIB) NOT_CRAN=true
+# What the scripts in tools/ that run a target's recipe read.
+export PKG TARBALL LIB CLANG_LIB SAN_LIB
 SOURCES := DESCRIPTION NAMESPACE $(wildcard R/*.R src/*.cpp src/*.h man/*.Rd \
            tests/*.R tests/testthat/*.R demo/* vignettes/*)
 # Everything else that goes into the tarball, .Rbuildignore deciding what
@@ -20,7 +22,7 @@ SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/
 
 .PHONY: all help deps build install docs demo test check bench clean \
         kernel-test kernel-aarch64 kernel-mingw kernel-paths-r \
-        sanitize valgrind torture clang nosuggests check-cran symbols \
+        sanitize valgrind torture memory long-vectors clang nosuggests check-cran symbols \
         check-r-bullseye check-r-trixie check-r-sid lint format coverage bench-alloc
 
 all: test
@@ -74,122 +76,29 @@ KERNEL_FORCED := sse4.1 avx2+fma bogus
 WINE_PREFIX   := /tmp/plovenix-wine-$(shell id -u)
 KPATHS_DIR    := $(CURDIR)/.kernel-paths
 
-tests/kernel/kernel-paths: $(KERNEL_TEST) $(KERNEL_SRC) $(wildcard src/kernel*.h src/quarter_kernel.h)
+tests/kernel/kernel-paths: $(KERNEL_TEST) $(KERNEL_SRC) $(wildcard src/kernel*.h)
 	$(CXX) $(KERNEL_FLAGS) -o $@ $(KERNEL_TEST) $(KERNEL_SRC)
 
+export KERNEL_FLAGS KERNEL_TEST KERNEL_SRC KERNEL_BUILD KERNEL_FORCED WINE_PREFIX KPATHS_DIR
+
 kernel-test: tests/kernel/kernel-paths  ## the kernel bit for bit on every path this CPU runs, and forced paths
-	@mkdir -p $(KERNEL_BUILD); rm -f $(KERNEL_BUILD)/native-*.log; rc=0; \
-	tools/run-logged.sh native $(KERNEL_BUILD)/native-default.log \
-	  tests/kernel/kernel-paths || rc=1; \
-	for p in $(KERNEL_FORCED); do \
-	  $(CXX) $(KERNEL_FLAGS) -DPLOVENIX_KERNEL=$$p -o $(KERNEL_BUILD)/forced-$$p \
-	    $(KERNEL_TEST) $(KERNEL_SRC) && \
-	  tools/run-logged.sh "forced $$p" $(KERNEL_BUILD)/native-$$p.log \
-	    $(KERNEL_BUILD)/forced-$$p || rc=1; \
-	done; \
-	tools/sum-counts.sh $(KERNEL_BUILD)/native-default.log \
-	  $(KERNEL_FORCED:%=$(KERNEL_BUILD)/native-%.log) || rc=1; \
-	exit $$rc
+	@CXX='$(CXX)' tools/kernel-test.sh
 
-# The kernel test for AArch64, built with GCC and with clang (the compiler
-# of macOS on Apple silicon), statically linked and run under qemu-user.
 kernel-aarch64:  ## the kernel test for AArch64 (gcc and clang) under qemu-user
-	@command -v aarch64-linux-gnu-g++ >/dev/null || tools/apt-install.sh g++-aarch64-linux-gnu
-	@command -v qemu-aarch64 >/dev/null || tools/apt-install.sh qemu-user
-	@command -v clang++ >/dev/null || tools/apt-install.sh clang
-	@mkdir -p $(KERNEL_BUILD); rm -f $(KERNEL_BUILD)/aarch64-*.log
-	aarch64-linux-gnu-g++ $(KERNEL_FLAGS) -static -o $(KERNEL_BUILD)/kernel-paths-aarch64-gcc \
-	  $(KERNEL_TEST) $(KERNEL_SRC)
-	clang++ --target=aarch64-linux-gnu -fuse-ld=bfd $(KERNEL_FLAGS) -static \
-	  -o $(KERNEL_BUILD)/kernel-paths-aarch64-clang $(KERNEL_TEST) $(KERNEL_SRC)
-	@rc=0; for cc in gcc clang; do \
-	  start=$$(date +%s%N); \
-	  tools/run-logged.sh "aarch64 $$cc" $(KERNEL_BUILD)/aarch64-$$cc.log \
-	    timeout 600 qemu-aarch64 $(KERNEL_BUILD)/kernel-paths-aarch64-$$cc || rc=1; \
-	  echo "qemu-aarch64 ran the $$cc build in $$((($$(date +%s%N) - start) / 1000000)) ms"; \
-	  grep -Eq '^(ok  |FAIL) neon in place$$' $(KERNEL_BUILD)/aarch64-$$cc.log || \
-	    { echo "FAIL: the $$cc build did not walk the neon path"; rc=1; }; \
-	done; \
-	tools/sum-counts.sh $(KERNEL_BUILD)/aarch64-gcc.log $(KERNEL_BUILD)/aarch64-clang.log || rc=1; \
-	exit $$rc
+	@tools/kernel-aarch64.sh
 
-# WINEDEBUG silences wine; the overrides stop it offering to install Mono
-# and Gecko and writing desktop menus. No display is needed.
 kernel-mingw:  ## the kernel test for Windows (MinGW-w64) under wine
-	@command -v x86_64-w64-mingw32-g++-posix >/dev/null || \
-	  tools/apt-install.sh g++-mingw-w64-x86-64-posix
-	@command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || tools/apt-install.sh wine64
-	@mkdir -p $(KERNEL_BUILD); rm -f $(KERNEL_BUILD)/windows.log
-	x86_64-w64-mingw32-g++-posix $(KERNEL_FLAGS) -static -o $(KERNEL_BUILD)/kernel-paths.exe \
-	  $(KERNEL_TEST) $(KERNEL_SRC)
-	@wine=$$(command -v wine64 || echo /usr/lib/wine/wine64); \
-	export WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all \
-	  WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'; \
-	rc=0; start=$$(date +%s%N); \
-	[ -f $(WINE_PREFIX)/system.reg ] || timeout 300 $$wine wineboot --init </dev/null >/dev/null 2>&1; \
-	echo "wine prefix $(WINE_PREFIX) ready in $$((($$(date +%s%N) - start) / 1000000)) ms"; \
-	start=$$(date +%s%N); \
-	tools/run-logged.sh windows $(KERNEL_BUILD)/windows.log \
-	  timeout 300 $$wine $(KERNEL_BUILD)/kernel-paths.exe || rc=1; \
-	echo "wine64 ran the test in $$((($$(date +%s%N) - start) / 1000000)) ms"; \
-	timeout 60 "$$(dirname $$wine)/wineserver" -w; \
-	tools/sum-counts.sh $(KERNEL_BUILD)/windows.log || rc=1; \
-	exit $$rc
+	@tools/kernel-mingw.sh
 
-# The R test suite against a build with each supported path but the default
-# forced, in libraries of their own, side by side, and a build forced onto a
-# path that does not exist, which must refuse every call. The define must
-# show on the compile line of the kernel; a user Makevars is read after R's
-# own, and += keeps R's flags.
 kernel-paths-r: deps $(TARBALL) tests/kernel/kernel-paths  ## the R suite once per kernel path, and a forced unknown path
-	@rm -rf $(KPATHS_DIR); mkdir -p $(KPATHS_DIR); \
-	paths=$$(tests/kernel/kernel-paths --list | tail -n +2); \
-	echo "forced kernel paths:" $$paths; pids=""; \
-	for p in $$paths; do \
-	  ( d=$(KPATHS_DIR)/$$p; mkdir -p $$d/lib; \
-	    echo "CPPFLAGS += -DPLOVENIX_KERNEL=$$p" >$$d/Makevars; \
-	    R_MAKEVARS_USER=$$d/Makevars $(RENV) R CMD INSTALL -l $$d/lib $(TARBALL) \
-	      >$$d/install.log 2>&1 || { tail -n 40 $$d/install.log; exit 1; }; \
-	    grep -F -- "-DPLOVENIX_KERNEL=$$p " $$d/install.log | grep -q 'kernel\.cpp' || \
-	      { echo "FAIL: -DPLOVENIX_KERNEL=$$p missing from the kernel's compile line"; exit 1; }; \
-	    $(RENV) Rscript tools/run-tests.R $$d/lib >$$d/tests.log 2>&1 ) & \
-	  pids="$$pids $$!"; \
-	done; \
-	( d=$(KPATHS_DIR)/bogus; mkdir -p $$d/lib; \
-	  echo "CPPFLAGS += -DPLOVENIX_KERNEL=bogus" >$$d/Makevars; \
-	  R_MAKEVARS_USER=$$d/Makevars $(RENV) R CMD INSTALL -l $$d/lib $(TARBALL) \
-	    >$$d/install.log 2>&1 || { tail -n 40 $$d/install.log; exit 1; }; \
-	  $(RENV) Rscript tools/forced-path-error.R $$d/lib >$$d/tests.log 2>&1 ) & \
-	pids="$$pids $$!"; paths="$$paths bogus"; \
-	rc=0; for pid in $$pids; do wait $$pid || rc=1; done; \
-	logs=""; for p in $$paths; do \
-	  [ -f $(KPATHS_DIR)/$$p/tests.log ] && sed "s/^/[$$p] /" $(KPATHS_DIR)/$$p/tests.log; \
-	  logs="$$logs $(KPATHS_DIR)/$$p/tests.log"; \
-	done; \
-	tools/sum-counts.sh $$logs || rc=1; \
-	exit $$rc
+	@tools/kernel-paths-r.sh
 
 
 # ---- Check: other builds, other R releases, style --------------------------
 
-# The package built with clang++ into its own library, then the test suite
-# against that build. The install log and the library's .comment section must
-# both show clang, or a silently ignored Makevars would pass as a clang build.
 CLANG_LIB := $(CURDIR)/.lib-clang
-CLANG_MK  := $(CURDIR)/tools/clang.mk
 clang: deps $(TARBALL)  ## the package built with clang++, and the R suite on that build
-	@command -v clang++ >/dev/null || tools/apt-install.sh clang
-	rm -rf $(CLANG_LIB) && mkdir -p $(CLANG_LIB)
-	R_MAKEVARS_USER=$(CLANG_MK) $(RENV) \
-	  R CMD INSTALL --preclean --no-test-load -l $(CLANG_LIB) $(TARBALL) >.clang.log 2>&1; \
-	  rc=$$?; cat .clang.log; [ $$rc -eq 0 ]
-	@for f in $(notdir $(wildcard src/*.cpp)); do \
-	  grep -Eq "^clang\+\+ .* -c $$f " .clang.log || { echo "$$f was not compiled with clang++"; exit 1; }; \
-	done; \
-	! grep -E '^(g\+\+|gcc|c\+\+|cc) ' .clang.log || { echo "gcc compiled part of the clang build"; exit 1; }; \
-	readelf -p .comment $(CLANG_LIB)/$(PKG)/libs/$(PKG).so | grep -q 'clang version' || \
-	  { echo "$(PKG).so carries no clang .comment"; exit 1; }
-	$(RENV) Rscript tools/run-tests.R $(CLANG_LIB)
+	@tools/clang-check.sh
 
 
 # The check without suggested packages, as CRAN runs it: R makes only the
@@ -254,23 +163,9 @@ coverage: deps  ## line coverage of the R code and the C++ by the test suite (co
 
 # ---- Instrumented runs -----------------------------------------------------
 
-# The test suite against a build under AddressSanitizer and UBSan. R is not
-# built with them, so their runtimes are preloaded; leak detection is off
-# because R does not free everything at exit, and an allocation too large
-# for any machine fails as it does without the sanitizer, with NULL. Any
-# report fails the target.
-SAN_LIB  := $(CURDIR)/.lib-sanitize
-SAN_RT   := $(shell $(CXX) -print-file-name=libasan.so):$(shell $(CXX) -print-file-name=libubsan.so)
+SAN_LIB := $(CURDIR)/.lib-sanitize
 sanitize: deps $(TARBALL)  ## the R suite under AddressSanitizer and UBSan, built without NDEBUG
-	mkdir -p $(SAN_LIB)
-	R_MAKEVARS_USER=$(CURDIR)/tools/sanitize.mk $(RENV) \
-	  R CMD INSTALL --preclean --no-test-load -l $(SAN_LIB) $(TARBALL)
-	LD_PRELOAD=$(SAN_RT) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_may_return_null=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  PLOVENIX_INSTRUMENTED=sanitizers R_LIBS=$(LIB) \
-	  Rscript tools/run-tests.R $(SAN_LIB) >.sanitize.log 2>&1; rc=$$?; \
-	  cat .sanitize.log; [ $$rc -eq 0 ] && \
-	  ! grep -E 'ERROR: AddressSanitizer|runtime error:' .sanitize.log
+	@CXX='$(CXX)' tools/sanitize.sh
 
 # The test suite under valgrind's memcheck; any error fails the target. R's own
 # start-up reports nothing here, so no suppressions are needed.
@@ -279,10 +174,19 @@ valgrind: install  ## the R suite under valgrind's memcheck
 	  "valgrind --error-exitcode=3" \
 	  -f tools/run-tests.R --args $(LIB)
 
-# The collection-safety cases with the garbage collector tortured at every
-# allocation of a call, rejected calls included.
+# The full forms of two tests that the default suite runs short: the
+# collection-safety cases with the garbage collector tortured at every
+# allocation of a call, rejected calls included; and the memory that failed
+# calls keep, over ten times the calls.
 torture: install  ## the collection-safety cases with gctorture at every allocation
 	PLOVENIX_TORTURE_WAITS=80 $(RENV) Rscript tools/run-tests.R $(LIB) gc
+
+memory: install  ## failed calls keep no memory, over ten times the default suite's calls
+	PLOVENIX_MEMORY_SCALE=10 $(RENV) Rscript tools/run-tests.R $(LIB) failed-calls
+
+# Needs 20 GiB of available memory; the test says so and skips without it.
+long-vectors: install  ## vectors of 2^31 elements and more (needs 20 GiB free)
+	PLOVENIX_TEST_LONG_VECTORS=true $(RENV) Rscript tools/run-tests.R $(LIB) long-vectors
 
 
 # ---- Bench -----------------------------------------------------------------

@@ -8,8 +8,9 @@ head(quarter_position(time(UKgas)), 8)
 # It agrees with cycle() on every quarterly series in the datasets package
 quarterly <- Filter(function(s) is.ts(s) && frequency(s) == 4,
                     mget(ls("package:datasets"), as.environment("package:datasets")))
-sapply(quarterly, function(s)
-  identical(as.vector(quarter_position(time(s))), as.double(cycle(s))))
+sapply(quarterly, function(s) {
+  identical(as.vector(quarter_position(time(s))), as.double(cycle(s)))
+})
 
 # Mean gas consumption per quarter
 tapply(UKgas, quarter_position(time(UKgas)), mean)

@@ -1,28 +1,28 @@
 #!/bin/sh
-# Installs the R packages that building, testing and benchmarking need, only
-# where they are missing: Debian's r-cran-* packages when run as root on
-# Debian, otherwise from the repositories R is configured with into the
-# project-local library.
+# Installs the R packages that building, testing and benchmarking need, as
+# DESCRIPTION names them (tools/r-packages.sh), only where they are missing:
+# Debian's r-cran-* packages when run as root on Debian, otherwise from the
+# repositories R is configured with into the project-local library.
 set -eu
 lib=${1:-.lib}
+here=$(dirname "$0")
 mkdir -p "$lib"
 # R CMD build renders the vignette with pandoc.
 if ! command -v pandoc >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  "$(dirname "$0")/apt-install.sh" pandoc
+  "$here/apt-install.sh" pandoc
 fi
-need=""
-for pkg in Rcpp testthat withr bench zoo xts bit64 data.table hms knitr rmarkdown \
-    rcmdcheck lintr covr; do
+need="" debs=""
+for pkg_deb in $("$here/r-packages.sh" --debian Imports LinkingTo Suggests Config/plovenix/dev-tools |
+    tr ' ' ':'); do
+  pkg=${pkg_deb%:*}
   if ! R_LIBS="$lib" Rscript -e "quit(status = !requireNamespace('$pkg', quietly = TRUE))" >/dev/null 2>&1; then
-    need="$need $pkg"
+    need="$need $pkg" debs="$debs ${pkg_deb#*:}"
   fi
 done
 [ -z "$need" ] && exit 0
 echo "installing:$need"
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  debs=""
-  for pkg in $need; do debs="$debs r-cran-$(echo "$pkg" | tr 'A-Z' 'a-z')"; done
-  "$(dirname "$0")/apt-install.sh" $debs
+  "$here/apt-install.sh" $debs
 else
   pkgs=$(echo "$need" | sed "s/^ //; s/ /', '/g")
   R_LIBS="$lib" Rscript -e "

@@ -1,11 +1,10 @@
-# lintr over the package's R code, tests, tools, benchmarks and vignette,
-# with the settings of .lintr, and clang-format's check of the C++ files
-# given as arguments, with .clang-format. Ends with "N passed, N failed":
-# one per file.
-files <- c(list.files(c("R", "tests", "tools", "bench"), "\\.R$", recursive = TRUE,
-                      full.names = TRUE),
-           list.files("vignettes", "\\.Rmd$", full.names = TRUE))
-files <- files[!grepl("_snaps", files)]
+# lintr over every R file and R Markdown file of the repository, with the
+# settings of .lintr, and clang-format's check of the C++ files given as
+# arguments, with .clang-format. Hidden directories (libraries, check
+# output) and R CMD check's own copy are left out. Ends with "N passed, N
+# failed": one per file.
+files <- list.files(".", "\\.(R|r|Rmd)$", recursive = TRUE)
+files <- files[!grepl("(^|/)_snaps/|^[^/]*\\.Rcheck/", files)]
 bad <- 0L
 for (f in files) {
   lints <- lintr::lint(f)

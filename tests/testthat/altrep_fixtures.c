@@ -1,8 +1,17 @@
 /* ALTREP classes that behave as other packages' classes may, for the tests
-   of test-altrep.R. Only R's API is used. */
+   of test-altrep.R, and a way to hand an entry what R's own evaluation
+   never passes to .Call, for test-hostile.R. Only R's API is used. */
+#include <string.h>
+
 #include <Rinternals.h>
 #include <R_ext/Altrep.h>
 #include <R_ext/Rdynload.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 /* An integer class that keeps its values as doubles too, and answers
    as.double() with that cached vector, as a lazy reader might. */
@@ -10,6 +19,7 @@ static R_altrep_class_t cached;
 
 static R_xlen_t cached_length(SEXP x) { return XLENGTH(R_altrep_data1(x)); }
 static void *cached_dataptr(SEXP x, Rboolean writeable) {
+  (void) writeable;
   return INTEGER(R_altrep_data1(x));
 }
 static int cached_elt(SEXP x, R_xlen_t i) {
@@ -49,6 +59,90 @@ SEXP make_chunked(SEXP doubles, SEXP limit) {
   return R_new_altrep(chunked, doubles, limit);
 }
 
+/* A double class whose methods named in data2 ("elt", "region", "dataptr",
+   "duplicate") raise an R error, as a reader of a file that went away may;
+   data1 holds the values. */
+static R_altrep_class_t failing;
+
+static void fail_if(SEXP x, const char *method) {
+  SEXP failing_methods = R_altrep_data2(x);
+  R_xlen_t i;
+  for (i = 0; i < XLENGTH(failing_methods); i++)
+    if (strcmp(CHAR(STRING_ELT(failing_methods, i)), method) == 0)
+      Rf_error("failing class: %s refused", method);
+}
+static R_xlen_t failing_length(SEXP x) { return XLENGTH(R_altrep_data1(x)); }
+static double failing_elt(SEXP x, R_xlen_t i) {
+  fail_if(x, "elt");
+  return REAL_RO(R_altrep_data1(x))[i];
+}
+static R_xlen_t failing_region(SEXP x, R_xlen_t i, R_xlen_t n, double *buf) {
+  R_xlen_t k, left = XLENGTH(R_altrep_data1(x)) - i;
+  fail_if(x, "region");
+  if (n > left) n = left;
+  for (k = 0; k < n; k++) buf[k] = REAL_RO(R_altrep_data1(x))[i + k];
+  return n;
+}
+static void *failing_dataptr(SEXP x, Rboolean writeable) {
+  (void) writeable;
+  fail_if(x, "dataptr");
+  return REAL(R_altrep_data1(x));
+}
+static SEXP failing_duplicate(SEXP x, Rboolean deep) {
+  (void) deep;
+  fail_if(x, "duplicate");
+  return NULL;  /* R's own duplication, through the methods above */
+}
+
+SEXP make_failing(SEXP doubles, SEXP method) {
+  return R_new_altrep(failing, doubles, method);
+}
+
+/* The values as the class holds them, read without its methods. */
+SEXP failing_payload(SEXP x) { return R_altrep_data1(x); }
+
+/* A double class over a file of doubles mapped read-only, as a reader of
+   memory-mapped data may be: its data pointer is the mapping itself, so a
+   write through it is a segfault. data1 holds the mapping's address, data2
+   the length. The mapping is never unmapped: the test's process ends
+   soon. */
+static R_altrep_class_t mapped;
+
+static const double *mapped_values(SEXP x) {
+  return (const double *) R_ExternalPtrAddr(R_altrep_data1(x));
+}
+static R_xlen_t mapped_length(SEXP x) { return (R_xlen_t) REAL_ELT(R_altrep_data2(x), 0); }
+static void *mapped_dataptr(SEXP x, Rboolean writeable) {
+  (void) writeable;
+  return (void *) mapped_values(x);
+}
+static const void *mapped_dataptr_or_null(SEXP x) { return mapped_values(x); }
+static double mapped_elt(SEXP x, R_xlen_t i) { return mapped_values(x)[i]; }
+
+SEXP make_mapped(SEXP path, SEXP n) {
+#ifdef _WIN32
+  Rf_error("no read-only mapping on Windows");
+#else
+  size_t bytes = (size_t) Rf_asReal(n) * sizeof(double);
+  int fd = open(CHAR(STRING_ELT(path, 0)), O_RDONLY);
+  void *p;
+  if (fd < 0) Rf_error("cannot open %s", CHAR(STRING_ELT(path, 0)));
+  p = mmap(NULL, bytes, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (p == MAP_FAILED) Rf_error("cannot map %s", CHAR(STRING_ELT(path, 0)));
+  return R_new_altrep(mapped, R_MakeExternalPtr(p, R_NilValue, R_NilValue), n);
+#endif
+}
+
+/* Calls the .Call entry fn with the binding of `name` in env as R keeps
+   it, a promise for a function's argument, where .Call would pass its
+   value. */
+SEXP call_with_binding(SEXP fn, SEXP env, SEXP name) {
+  /* Through void (*)(void), the cast that says the type is known. */
+  SEXP (*entry)(SEXP) = (SEXP (*)(SEXP)) (void (*)(void)) R_ExternalPtrAddrFn(fn);
+  return entry(Rf_findVarInFrame(env, Rf_installChar(STRING_ELT(name, 0))));
+}
+
 void R_init_altrep_fixtures(DllInfo *dll) {
   cached = R_make_altinteger_class("cached", "altrep_fixtures", dll);
   R_set_altrep_Length_method(cached, cached_length);
@@ -60,4 +154,17 @@ void R_init_altrep_fixtures(DllInfo *dll) {
   R_set_altrep_Length_method(chunked, chunked_length);
   R_set_altreal_Elt_method(chunked, chunked_elt);
   R_set_altreal_Get_region_method(chunked, chunked_region);
+
+  failing = R_make_altreal_class("failing", "altrep_fixtures", dll);
+  R_set_altrep_Length_method(failing, failing_length);
+  R_set_altrep_Duplicate_method(failing, failing_duplicate);
+  R_set_altvec_Dataptr_method(failing, failing_dataptr);
+  R_set_altreal_Elt_method(failing, failing_elt);
+  R_set_altreal_Get_region_method(failing, failing_region);
+
+  mapped = R_make_altreal_class("mapped", "altrep_fixtures", dll);
+  R_set_altrep_Length_method(mapped, mapped_length);
+  R_set_altvec_Dataptr_method(mapped, mapped_dataptr);
+  R_set_altvec_Dataptr_or_null_method(mapped, mapped_dataptr_or_null);
+  R_set_altreal_Elt_method(mapped, mapped_elt);
 }

@@ -88,3 +88,56 @@ expect_untouched <- function(x, twin, label) {
     }
   }
 }
+
+# Runs a command that the tests start, as system2() does with its output
+# kept; one that has not finished after `timeout` seconds is stopped and
+# is an error, so that a hung child fails its test instead of the suite
+# waiting for it.
+run_child <- function(command, args, env = character(), timeout = 300) {
+  out <- suppressWarnings(system2(command, args, stdout = TRUE, stderr = TRUE,
+                                  env = env, timeout = timeout))
+  if (identical(attr(out, "status"), 124L)) {
+    stop(sprintf("%s %s did not finish within %d s", basename(command),
+                 paste(args, collapse = " "), timeout), call. = FALSE)
+  }
+  out
+}
+
+# Runs R code in a child R session with this session's plovenix, and
+# returns what it printed: for what cannot be arranged in this session.
+run_in_child <- function(code, env = character(), timeout = 300) {
+  script <- withr::local_tempfile(fileext = ".R")
+  libs <- c(dirname(find.package("plovenix")), .libPaths())
+  writeLines(c(
+    sprintf(".libPaths(%s)", paste(deparse(libs), collapse = "")),
+    "library(plovenix)",
+    code
+  ), script)
+  run_child(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
+            env = env, timeout = timeout)
+}
+
+# The fixtures of altrep_fixtures.c, compiled once. CI must not lose these
+# tests to a fixture that does not build, so there it is a failure.
+altrep_fixtures <- local({
+  dll <- NULL
+  function() {
+    if (is.null(dll)) {
+      build <- tempfile("altrep_fixtures")
+      dir.create(build)
+      file.copy(test_path("altrep_fixtures.c"), build)
+      out <- withr::with_dir(build, run_child(
+        file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "altrep_fixtures.c")
+      ))
+      if (!is.null(attr(out, "status"))) {
+        if (identical(Sys.getenv("CI"), "true")) {
+          stop("the test ALTREP classes do not compile:\n",
+               paste(out, collapse = "\n"), call. = FALSE)
+        }
+        skip("cannot compile the test ALTREP classes")
+      }
+      dll <<- dyn.load(file.path(build, paste0("altrep_fixtures", .Platform$dynlib.ext)))
+    }
+    dll
+  }
+})

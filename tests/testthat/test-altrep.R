@@ -32,32 +32,6 @@ test_that("an ALTREP double keeps its attributes in the copy", {
   expect_identical(sum(x), 10)
 })
 
-# The classes of altrep_fixtures.c, compiled once. CI must not lose these
-# tests to a fixture that does not build, so there it is a failure.
-altrep_fixtures <- local({
-  dll <- NULL
-  function() {
-    if (is.null(dll)) {
-      build <- tempfile("altrep_fixtures")
-      dir.create(build)
-      file.copy(test_path("altrep_fixtures.c"), build)
-      out <- withr::with_dir(build, suppressWarnings(system2(
-        file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "altrep_fixtures.c"),
-        stdout = TRUE, stderr = TRUE
-      )))
-      if (!is.null(attr(out, "status"))) {
-        if (identical(Sys.getenv("CI"), "true")) {
-          stop("the test ALTREP classes do not compile:\n",
-               paste(out, collapse = "\n"), call. = FALSE)
-        }
-        skip("cannot compile the test ALTREP classes")
-      }
-      dll <<- dyn.load(file.path(build, paste0("altrep_fixtures", .Platform$dynlib.ext)))
-    }
-    dll
-  }
-})
-
 test_that("a coercion that hands back a vector held elsewhere is not rewritten", {
   # An ALTREP class of another package may answer as.double() with a vector
   # it keeps; rewriting that would change the argument.
@@ -90,4 +64,62 @@ test_that("quarter_position() reads a compact sequence without expanding it", {
   x <- as.double(1:1000)
   quarter_position(x)
   expect_false(grepl("expanded", utils::capture.output(.Internal(inspect(x, 0L)))[[1]]))
+})
+
+test_that("a class whose methods raise R errors gets an R error and stays as it was", {
+  # Each call either gives the exact values, from the methods that work, or
+  # raises the class's own R error; with no way left to read the values it
+  # must raise it. The values are checked where the class keeps them.
+  skip_on_cran()
+  fixtures <- altrep_fixtures()
+  make_failing <- getNativeSymbolInfo("make_failing", fixtures)
+  payload <- getNativeSymbolInfo("failing_payload", fixtures)
+  values <- c(2020.25, 2020.5, NaN, -0.75, 5e-324)
+  cases <- list(
+    list(failing = "region", must_fail = FALSE),
+    list(failing = "elt", must_fail = FALSE),
+    list(failing = "dataptr", must_fail = FALSE),
+    list(failing = "duplicate", must_fail = FALSE),
+    list(failing = c("region", "elt", "dataptr", "duplicate"), must_fail = TRUE)
+  )
+  for (case in cases) {
+    for (f in c("quarter_position", "set_quarter_position")) {
+      label <- paste(f, "with", paste(case$failing, collapse = ", "), "failing")
+      x <- .Call(make_failing, values + 0, case$failing)
+      res <- tryCatch(match.fun(f)(x), error = identity)
+      if (inherits(res, "error")) {
+        expect_match(conditionMessage(res), "^failing class: [a-z]+ refused$", label = label)
+      } else {
+        expect_false(case$must_fail, label = label)
+        expect_same_bits(res, base_quarter(values), label = label)
+      }
+      expect_same_bits(.Call(payload, x), values, label = label)
+    }
+  }
+  expect_identical(quarter_position(c(2020.25, 2020.5)), c(2, 3))
+})
+
+test_that("a read-only memory-mapped vector is read, never written", {
+  # Its data pointer is the mapping itself: a write through it ends the
+  # process, so the calls run in a child session.
+  skip_on_cran()
+  skip_on_os("windows")
+  fixtures <- altrep_fixtures()
+  values <- c(2020.25, 2020.5, NaN, -0.75, 1e300)
+  file <- withr::local_tempfile(fileext = ".bin")
+  writeBin(values, file)
+  out <- run_in_child(c(
+    sprintf("dll <- dyn.load(%s)", deparse(fixtures[["path"]])),
+    sprintf("file <- %s", deparse(file)),
+    "values <- readBin(file, 'double', n = 5)",
+    "x <- .Call(getNativeSymbolInfo('make_mapped', dll), file, 5)",
+    "want <- 4 * (values - floor(values)) + 1",
+    "cat('copy:', identical(quarter_position(x), want), '\\n')",
+    "cat('in place:', identical(set_quarter_position(x), want), '\\n')",
+    "cat('kept:', identical(x[], values), identical(readBin(file, 'double', n = 5), values), '\\n')"
+  ))
+  label <- paste(out, collapse = "\n")
+  expect_true(all(c("copy: TRUE ", "in place: TRUE ", "kept: TRUE TRUE ") %in% out),
+              label = label)
+  expect_identical(readBin(file, "double", n = 5), values)
 })

@@ -18,24 +18,24 @@ write_seed <- function() assign(".Random.seed", .Random.seed, envir = globalenv(
 
 # Each arranges for R to fail inside the call and returns how to undo it;
 # `base` fails in base R under the same arrangement, with the message that
-# the call must give; `calls` is how many the memory test makes.
+# the call must give; `calls` is how many the memory test makes by default.
 host_failures <- list(
-  list(label = "locked seed, integer coerced", calls = 40,
+  list(label = "locked seed, integer coerced", calls = 4,
        call = function() quarter_position(1:1e5 + 0L),
        arrange = lock_seed, base = write_seed),
-  list(label = "locked seed, double in place", calls = 2e4,
+  list(label = "locked seed, double in place", calls = 2e3,
        call = function() set_quarter_position(c(2020.25, 2020.5)),
        arrange = lock_seed, base = write_seed),
-  list(label = "locked seed, rejected argument", calls = 1e5,
+  list(label = "locked seed, rejected argument", calls = 1e4,
        call = function() qtback_entry("a"),
        arrange = lock_seed, base = write_seed),
   # As options(warn = 2) does outside testthat, whose own handler takes the
   # warning first (see the child session's test for warn = 2 itself).
-  list(label = "warning turned into an error", calls = 1e4,
+  list(label = "warning turned into an error", calls = 1e3,
        call = function() as_error(quarter_position(c(1.5 + 2i, 3 + 0i))),
        arrange = function() function() NULL,
        base = function() as_error(as.double(c(1.5 + 2i, 3 + 0i)))),
-  list(label = "malformed seed", calls = 2e4,
+  list(label = "malformed seed", calls = 2e3,
        call = function() quarter_position(c(7L, 12L)),
        arrange = function() {
          assign(".Random.seed", c(10403L, 1:3), envir = globalenv())
@@ -67,8 +67,10 @@ test_that("a host error inside a call is an R error with R's own message", {
 })
 
 # Memory in MB that n calls of f() keep, beyond what n plain R errors keep:
-# the R heap after a full collection, and the process's resident size. Each
-# is run once first, so that the heap and malloc settle.
+# the R heap after a full collection, and the process's resident size. Both
+# are run once first, so that the heap and malloc settle; then the pair is
+# measured three times and the least of each figure kept, as a leak grows
+# by the same amount every time and allocator noise does not.
 kept_beyond_plain_errors <- function(f, n) {
   rss_mb <- function() {
     as.numeric(strsplit(readLines("/proc/self/statm"), " ")[[1]][2]) * 4096 / 2^20
@@ -78,45 +80,42 @@ kept_beyond_plain_errors <- function(f, n) {
   run <- function(g) for (i in seq_len(n)) tryCatch(g(), error = identity)
   run(f)
   run(plain)
-  m0 <- memory()
-  run(f)
-  m1 <- memory()
-  run(plain)
-  m2 <- memory()
-  (m1 - m0) - (m2 - m1)
+  kept <- NULL
+  before <- memory()
+  for (i in 1:3) {
+    run(f)
+    after_f <- memory()
+    run(plain)
+    after_plain <- memory()
+    kept <- rbind(kept, (after_f - before) - (after_plain - after_f))
+    before <- after_plain
+  }
+  apply(kept, 2, min)
 }
+
+# `make memory` sets PLOVENIX_MEMORY_SCALE=10: ten times the calls and the
+# thresholds, so that the same leak per call fails and noise weighs less.
+memory_scale <- function() as.numeric(Sys.getenv("PLOVENIX_MEMORY_SCALE", "1"))
 
 test_that("failed calls keep no memory", {
   skip_if_not(file.exists("/proc/self/statm"), "needs Linux's /proc")
   skip_if(nzchar(Sys.getenv("PLOVENIX_INSTRUMENTED")),
           "sanitizer and valgrind runs hold freed memory on purpose")
   local_rng_state()
+  scale <- memory_scale()
   # A leak would keep the coerced result of every call (800 KB for 1e5
-  # integers), or about 250 bytes of C++ exception in flight: 25 MB or more
-  # over the counts of the cases that leaked.
+  # integers), or about 250 bytes of C++ exception in flight: 2.5 MB or more
+  # over the counts of the cases that leaked, of which malloc may place half
+  # in memory it already holds.
   for (case in host_failures) {
-    kept <- with_failure(case, kept_beyond_plain_errors(case$call, case$calls))
-    expect_lt(kept[["heap"]], 5, label = paste(case$label, "heap"))
-    expect_lt(kept[["rss"]], 10, label = paste(case$label, "rss"))
+    kept <- with_failure(case, kept_beyond_plain_errors(case$call, case$calls * scale))
+    expect_lt(kept[["heap"]], 0.5 * scale, label = paste(case$label, "heap"))
+    expect_lt(kept[["rss"]], 0.5 * scale, label = paste(case$label, "rss"))
   }
-  rejected <- kept_beyond_plain_errors(function() qtback_entry("a"), 1e5)
-  expect_lt(rejected[["heap"]], 5)
-  expect_lt(rejected[["rss"]], 10)
+  rejected <- kept_beyond_plain_errors(function() qtback_entry("a"), 1e4 * scale)
+  expect_lt(rejected[["heap"]], 0.5 * scale)
+  expect_lt(rejected[["rss"]], 0.5 * scale)
 })
-
-# What R errors with, in a child R session: a global environment locked
-# while there is no seed cannot be undone in this one.
-run_in_child <- function(code, env = character()) {
-  script <- withr::local_tempfile(fileext = ".R")
-  libs <- c(dirname(find.package("plovenix")), .libPaths())
-  writeLines(c(
-    sprintf(".libPaths(%s)", paste(deparse(libs), collapse = "")),
-    "library(plovenix)",
-    code
-  ), script)
-  system2(file.path(R.home("bin"), "Rscript"), c("--vanilla", shQuote(script)),
-          stdout = TRUE, stderr = TRUE, env = env)
-}
 
 test_that("an in-place call that ends with an R error leaves its argument as it was", {
   local_rng_state()
@@ -166,6 +165,11 @@ test_that("a locked global environment, or warn = 2, changes nothing", {
                all = FALSE)
   expect_true(all(c("kept z: TRUE ", "kept x: TRUE ") %in% out),
               label = paste(out, collapse = "\n"))
+})
+
+test_that("a child session that hangs fails its test instead of waiting", {
+  skip_on_cran()
+  expect_error(run_in_child("Sys.sleep(60)", timeout = 1), "did not finish within 1 s")
 })
 
 test_that("an allocation that fails inside a call changes nothing", {

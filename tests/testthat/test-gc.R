@@ -3,10 +3,12 @@
 # unprotected there is freed before R receives it. The arguments are over
 # 128 bytes, so that R allocates them on their own and the vectors made next
 # can reuse their memory: small vectors live in node pools, where the next
-# collection marks them live again first. `make torture` widens the sweep.
+# collection marks them live again first. By default the sweep takes every
+# early point, where an entry's own allocations fall, and a few later ones;
+# `make torture` sets PLOVENIX_TORTURE_WAITS and takes every point to there.
 torture_waits <- function() {
-  top <- Sys.getenv("PLOVENIX_TORTURE_WAITS", "40")
-  0:as.integer(top)
+  top <- Sys.getenv("PLOVENIX_TORTURE_WAITS")
+  if (nzchar(top)) 0:as.integer(top) else c(0:4, 8, 16, 32)
 }
 
 torture_sweep <- function(make, label) {

@@ -105,3 +105,49 @@ test_that("rejected and accepted kinds are the expected ones", {
     "logical", "long_doubles"
   ))
 })
+
+test_that("raw values that reach the entries are transformed or refused as R errors", {
+  # What R's evaluation hands to .Call: the missing argument itself, and
+  # dots; and, from C, a promise as a function's frame keeps it. Each is a
+  # vector transformed as base R would, or a refusal in Rcpp's words.
+  skip_on_cran()
+  call_with_binding <- getNativeSymbolInfo("call_with_binding", altrep_fixtures())
+  entries <- c("plovenix_rcpp_qtback", "plovenix_rcpp_qtcopy")
+  frame_of <- function(x) {
+    force(x)
+    environment()
+  }
+  dots_of <- function(...) get("...")
+  cases <- list(
+    list(label = "missing argument",
+         pass = function(entry) .Call(entry, quote(expr = )),  # nolint: spaces_inside_linter.
+         type = "symbol"),
+    list(label = "dots", pass = function(entry) .Call(entry, dots_of(c(2020.25, 2020.5))),
+         type = "..."),
+    list(label = "evaluated promise, through .Call",
+         pass = function(entry) {
+           delayedAssign("p", c(2020.25, 2020.5))
+           force(p)
+           .Call(entry, p)
+         },
+         want = c(2, 3)),
+    list(label = "evaluated promise, itself",
+         pass = function(entry) {
+           .Call(call_with_binding, entry$address, frame_of(c(2020.25, 2020.5)), "x")
+         },
+         type = "promise")
+  )
+  for (case in cases) {
+    for (entry in entries) {
+      label <- paste(entry, case$label)
+      res <- tryCatch(case$pass(getFromNamespace(entry, "plovenix")), error = identity)
+      if (is.null(case$want)) {
+        expect_s3_class(res, "Rcpp::not_compatible")
+        expect_match(conditionMessage(res), sprintf("[type=%s; target=double]", case$type),
+                     fixed = TRUE, label = label)
+      } else {
+        expect_identical(res, case$want, label = label)
+      }
+    }
+  }
+})

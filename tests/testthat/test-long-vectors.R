@@ -5,7 +5,8 @@ test_that("long vectors (2^31 or more elements) are transformed", {
   avail_kb <- as.numeric(sub("\\D*(\\d+).*", "\\1",
                              grep("^MemAvailable:", meminfo, value = TRUE)))
   skip_if(length(avail_kb) == 0 || avail_kb < 20 * 2^20,
-          "needs 20 GiB of free memory")
+          sprintf("needs 20 GiB of available memory; MemAvailable is %s",
+                  if (length(avail_kb)) sprintf("%.1f GiB", avail_kb / 2^20) else "unknown"))
   n <- 2^31 + 2
   x <- rep_len(c(0.25, 1.5), n)
   set_quarter_position(x)

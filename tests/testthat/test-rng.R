@@ -45,3 +45,67 @@ test_that("the state is written back before a rejected call's error is raised", 
   )
   expect_true(seen)
 })
+
+test_that("a malformed seed is met as base R meets it", {
+  # Each call warns or fails as runif() does under the same seed, and then
+  # gives its usual result, or leaves its argument as it was.
+  local_rng_state()
+  set.seed(1)
+  valid <- .Random.seed
+  with_na <- valid
+  with_na[5] <- NA
+  seeds <- list(
+    character = function() assign(".Random.seed", as.character(valid), envir = globalenv()),
+    double = function() assign(".Random.seed", as.double(valid), envir = globalenv()),
+    na_kind = function() assign(".Random.seed", replace(valid, 1, NA), envir = globalenv()),
+    na_element = function() assign(".Random.seed", with_na, envir = globalenv()),
+    failing_binding = function() {
+      makeActiveBinding(".Random.seed", function(value) stop("no seed here"), globalenv())
+    },
+    # Read as it was, and refusing the state written back after the call.
+    read_only_binding = function() {
+      makeActiveBinding(".Random.seed", function(value) {
+        if (missing(value)) valid else stop("the seed is read-only")
+      }, globalenv())
+    }
+  )
+  conditions <- function(code) {
+    warnings <- character()
+    error <- tryCatch(
+      withCallingHandlers(code, warning = function(w) {
+        warnings <<- c(warnings, conditionMessage(w))
+        invokeRestart("muffleWarning")
+      }),
+      error = function(e) e
+    )
+    list(warnings = warnings, error = if (inherits(error, "error")) error)
+  }
+  calls <- list(
+    copy = function(x) quarter_position(x),
+    in_place = function(x) set_quarter_position(x),
+    rejected = function(x) qtback_entry(as.character(x))
+  )
+  for (seed in names(seeds)) {
+    for (call in names(calls)) {
+      label <- paste(call, "with a seed of", seed)
+      suppressWarnings(rm(".Random.seed", envir = globalenv()))
+      seeds[[seed]]()
+      want <- conditions(runif(1))
+      rm(".Random.seed", envir = globalenv())
+      seeds[[seed]]()
+      x <- c(2020.25, 2020.5)
+      got <- conditions(res <- calls[[call]](x))
+      expect_identical(got$warnings, want$warnings, label = label)
+      if (!is.null(want$error)) {
+        expect_identical(conditionMessage(got$error), conditionMessage(want$error), label = label)
+        expect_identical(x, c(2020.25, 2020.5), label = label)
+      } else if (call == "rejected") {
+        expect_s3_class(got$error, "Rcpp::not_compatible")
+      } else {
+        expect_null(got$error, label = label)
+        expect_identical(res, c(2, 3), label = label)
+      }
+      rm(".Random.seed", envir = globalenv())
+    }
+  }
+})
