@@ -8,7 +8,8 @@
 // coercion, an allocation, GetRNGstate, PutRNGstate), so such an error
 // jumps straight back to R with nothing left to unwind. Every one of them
 // comes before the kernel's pass, so a call that fails has changed nothing
-// the caller can reach.
+// the caller can reach. The one R code run inside a handler is Rcpp's, as
+// it builds its condition; see describe().
 
 // Without NDEBUG, which R defines, Rcpp's conversion aborts the process on
 // a type it rejects instead of throwing.
