@@ -68,6 +68,6 @@
 #' # The quarter of a monthly index: round down
 #' m <- time(ts(1:6, start = c(2020, 1), frequency = 12))
 #' floor(quarter_position(m))
-#' @useDynLib plovenix plovenix_rcpp_qtback plovenix_rcpp_qtcopy
+#' @useDynLib plovenix plovenix_rcpp_qtback plovenix_rcpp_qtcopy plovenix_rcpp_qtnumber
 #' @importFrom Rcpp evalCpp
 "_PACKAGE"

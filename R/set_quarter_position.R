@@ -122,5 +122,54 @@ set_quarter_position <- function(x) {
   if (!is.double(x) || is.object(x)) {
     check_input(x, "set_quarter_position", in_place = TRUE, call = sys.call())
   }
-  invisible(.Call(plovenix_rcpp_qtback, x))
+  first <- .subset(x, 1L)
+  res <- .Call(plovenix_rcpp_qtback, x)
+  # Only a rewrite changes x: a first value that changed says so at the
+  # cost of two reads. Otherwise rewritten() decides.
+  changed <- .subset(x, 1L) != first
+  if (is.na(changed) || !changed) {
+    if (!is.double(x) || !rewritten(x, res)) warn_not_rewritten(x, sys.call())
+  }
+  invisible(res)
+}
+
+# Whether the double vector x, whose first value the call left as it was,
+# was rewritten: the result is then x itself, which identical() sees
+# first, by comparing pointers. On a vector that was not, it would go on to
+# read all of x through its data pointer, which expands a compact sequence
+# for good and which another package's ALTREP class may refuse; so the
+# first and last values, read one at a time, answer first where they
+# differ from the result's. Both agree only where x holds values that the
+# transform leaves as they are (1, 7/3, 11/3, NaN), never at both ends of
+# a compact sequence of more than one value.
+rewritten <- function(x, res) {
+  n <- length(x)
+  if (n == 0L) return(TRUE)
+  # NA where both are NaN: identical() decides.
+  differ <- .subset2(x, 1L) != .subset2(res, 1L)
+  if (!is.na(differ) && differ) return(FALSE)
+  differ <- .subset2(x, n) != .subset2(res, n)
+  if (!is.na(differ) && differ) return(FALSE)
+  identical(x, res)
+}
+
+warn_not_rewritten <- function(x, call) {
+  type <- typeof(x)
+  why <- if (type == "double") {
+    paste0("it is a compact sequence, such as `as.double(1:10)`, or another ",
+           "ALTREP vector, whose own methods would go on answering from its ",
+           "old values")
+  } else {
+    sprintf("it is %s vector, which was coerced to double",
+            if (type == "integer") "an integer" else paste("a", type))
+  }
+  warning(plovenix_condition(
+    "warning", "copy",
+    paste0(
+      "`x` was not rewritten in place: ", why, ". The quarter positions ",
+      "are in the result only.\nUse `x <- set_quarter_position(x)`, or ",
+      "`quarter_position(x)`, which never rewrites its argument."
+    ),
+    call, type = type
+  ))
 }

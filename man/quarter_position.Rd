@@ -69,10 +69,10 @@ and says what to do instead:\tabular{lll}{
    tsibble's \code{yearquarter} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
    tsibble's \code{yearmonth} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
    tsibble's \code{yearweek} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
-   \code{mts} \tab the observations of several series \tab For the quarter of each observation, use \code{cycle(x)}; for the positions of its time index, \code{quarter_position(time(x))}. \cr
-   \code{ts} \tab the observations of a series \tab For the quarter of each observation, use \code{cycle(x)}; for the positions of its time index, \code{quarter_position(time(x))}. \cr
-   xts's \code{xts} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
-   zoo's \code{zoo} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
+   \code{mts} \tab the observations of several series \tab For the quarter of each observation, use \code{cycle(x)}; for its time index, \code{quarter_position(time(x))}. If its values are decimal times themselves, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}: \code{time(x)} gives its own index instead. \cr
+   \code{ts} \tab the observations of a series \tab For the quarter of each observation, use \code{cycle(x)}; for its time index, \code{quarter_position(time(x))}. If its values are decimal times themselves, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}: \code{time(x)} gives its own index instead. \cr
+   xts's \code{xts} \tab the observations of a series \tab For its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
+   zoo's \code{zoo} \tab the observations of a series \tab For its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
 }
 
 

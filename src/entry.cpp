@@ -1,6 +1,7 @@
 // The .Call entries, found by name through useDynLib(), and the guard they
 // share: the argument's type, the kernel path, Rcpp's random-number scope,
-// and the R condition for what the library refuses.
+// and the R condition for what the library refuses. The entry of quarter
+// numbers takes the same steps with its own kind of pass.
 //
 // The guard holds no C++ object and nothing in it throws: an R error raised
 // by the host (the coercion, an allocation, GetRNGstate or PutRNGstate)
@@ -96,4 +97,29 @@ extern "C" attribute_visible SEXP plovenix_rcpp_qtback(SEXP x) {
 
 extern "C" attribute_visible SEXP plovenix_rcpp_qtcopy(SEXP x) {
   return guarded_entry(x, plovenix::prepare_copy);
+}
+
+// The quarter numbers of x, within the tolerance eps of a boundary, in the
+// steps of guarded_entry(). eps is read first: its coercion may raise an R
+// error, and a value that is no number counts nothing as on a boundary.
+extern "C" attribute_visible SEXP plovenix_rcpp_qtnumber(SEXP x, SEXP eps) {
+  const double tolerance = Rf_asReal(eps);
+  if (const char *why = plovenix::kernel_error())
+    stop_cpp("std::runtime_error", why);
+  enter_rng_scope();
+  if (!plovenix::coercible_to_double(x)) {
+    exit_rng_scope();
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "Not compatible with requested type: [type=%s; target=%s].",
+                  Rf_type2char(TYPEOF(x)), Rf_type2char(REALSXP));
+    stop_cpp("Rcpp::not_compatible", message);
+  }
+  const plovenix::number_pass p = plovenix::prepare_number(x);
+  PROTECT(p.result);
+  PROTECT(p.source);
+  exit_rng_scope();
+  plovenix::run_number_pass(p, tolerance);
+  UNPROTECT(2);
+  return p.result;
 }

@@ -52,6 +52,32 @@ pass prepare_copy(SEXP x) {
 
 void run_pass(const pass &p) { quarter_positions(p.src, p.dst, p.n); }
 
+number_pass prepare_number(SEXP x) {
+  SEXP v = PROTECT(as_double(x));
+  const R_xlen_t n = XLENGTH(v);
+  SEXP out = PROTECT(Rf_allocVector(INTSXP, n));
+  advise_huge_pages(INTEGER(out), static_cast<std::size_t>(n) * sizeof(int));
+  SHALLOW_DUPLICATE_ATTRIB(out, v);
+  SEXP values = unwrapped(v);
+  number_pass p = {out, v, nullptr, INTEGER(out), n};
+  if (ALTREP(values)) {
+    // Read through the class's methods now, while an R error may still
+    // happen; the pass itself cannot fail.
+    p.source = PROTECT(Rf_allocVector(REALSXP, n));
+    read_values(values, n, REAL(p.source));
+    p.src = REAL_RO(p.source);
+    UNPROTECT(1);
+  } else {
+    p.src = REAL_RO(values);
+  }
+  UNPROTECT(2);
+  return p;
+}
+
+void run_number_pass(const number_pass &p, double eps) {
+  quarter_numbers(p.src, p.dst, p.n, eps);
+}
+
 }  // namespace plovenix
 
 SEXP rcpp_qtback(SEXP x) {

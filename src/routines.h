@@ -1,7 +1,7 @@
 #ifndef PLOVENIX_ROUTINES_H
 #define PLOVENIX_ROUTINES_H
 
-// The two routines behind the .Call entries (entry.cpp), each in two steps.
+// The routines behind the .Call entries (entry.cpp), each in two steps.
 // The first makes ready everything the rewrite needs: the coercion, a
 // result of our own where one is needed, the data pointers. It may raise
 // R errors, but no vector the caller can reach holds new values yet. The
@@ -41,6 +41,24 @@ pass prepare_back(SEXP x);
 pass prepare_copy(SEXP x);
 
 void run_pass(const pass &p);
+
+// The quarter numbers of n values from src into the integer vector
+// `result`, made ready in the same way. `source` holds src's memory.
+struct number_pass {
+  SEXP result;
+  SEXP source;
+  const double *src;
+  int *dst;
+  R_xlen_t n;
+};
+
+// A new integer vector for the quarter numbers of x, with the attributes of
+// x (after the coercion of other types): an ordinary double x, or R's
+// wrapper of one, is read where it lies, any other vector first read in
+// full into doubles of our own.
+number_pass prepare_number(SEXP x);
+
+void run_number_pass(const number_pass &p, double eps);
 
 }  // namespace plovenix
 
