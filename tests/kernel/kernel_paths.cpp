@@ -351,17 +351,24 @@ int reference_number(double v, double eps) {
   return static_cast<int>(m < 0 ? m + 4.0 : m) + 1;
 }
 
-// Monthly time indices as R's time() builds them, start + i * (1 / 12),
-// from every start month of 1990 to 2025, fifty years each, with the
-// calendar quarter of each month.
+// Monthly time indices as R's ts() and time() build them: the start, the
+// end 599 months later, and seq.int() between them, which counts from the
+// start up to the middle and from the end down after it. From every start
+// month of 1990 to 2025, with the calendar quarter of each month.
 void monthly_indices(std::vector<double> &values, std::vector<int> &quarters) {
-  const double by = 1.0 / 12.0;
+  const std::ptrdiff_t n = 600;
   for (int year = 1990; year <= 2025; ++year)
     for (int month = 0; month < 12; ++month) {
-      const double start = year + month / 12.0;
-      for (int i = 0; i < 600; ++i) {
-        values.push_back(start + i * by);
-        quarters.push_back((month + i) % 12 / 3 + 1);
+      const double from = year + month / 12.0;
+      const double to = from + static_cast<double>(n - 1) / 12.0;
+      const double by = (to - from) / static_cast<double>(n - 1);
+      for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const double v = i == 0       ? from
+                         : i == n - 1 ? to
+                         : i < n / 2  ? from + static_cast<double>(i) * by
+                                     : to - static_cast<double>(n - 1 - i) * by;
+        values.push_back(v);
+        quarters.push_back(static_cast<int>((month + i) % 12 / 3 + 1));
       }
     }
 }
