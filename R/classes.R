@@ -6,9 +6,9 @@
 # has.
 series_advice <- paste(
   "For the quarter of each observation, use `cycle(x)`; for its time index,",
-  "`{fn}(time(x))`. If its values are decimal times themselves, such as a",
-  "shifted or lagged time index, use `{fn}(as.vector(x))`: `time(x)` gives",
-  "its own index instead."
+  "`{fn}(time(x))`. If its values are themselves decimal times, such as a",
+  "shifted or lagged time index, use `{fn}(as.vector(x))`, as `time(x)`",
+  "would give the quarters of the series' own index."
 )
 index_advice <- paste(
   "For its time index, use `{fn}(zoo::index(x))`",
@@ -93,7 +93,8 @@ checked_ts_eps <- function(eps, call) {
   stop_plovenix("argument", paste0(
     "`ts.eps` must be a single finite number, 0 or more, not ",
     if (is.null(eps)) "NULL" else paste(deparse(eps, nlines = 1L), collapse = ""),
-    ".\nIt is the tolerance of `getOption(\"ts.eps\")`, 1e-05 by default."
+    ".\nIt is a tolerance in the unit of `x`; its default, ",
+    "`getOption(\"ts.eps\")`, is 1e-05 unless set otherwise."
   ), call, argument = "ts.eps")
 }
 
@@ -142,11 +143,14 @@ check_class <- function(x, fn, in_place, call) {
       "Use `quarter_position(x)`, which returns plain doubles."
     ), cls, cls)
   } else if (cls == "ts" && kind == "broken") {
+    tsp <- attr(x, "tsp")
     sprintf(paste0(
-      "`x` has class \"ts\", but its `tsp` attribute, %s, is not a start, ",
-      "an end and a frequency, so it is neither a series nor its time index.\n",
-      "If its values are decimal times, use `%s(as.vector(x))`."
-    ), paste(deparse(attr(x, "tsp"), nlines = 1L), collapse = ""), advise)
+      "`x` has class \"ts\", but %s, so it is neither a series nor its ",
+      "time index.\nIf its values are decimal times, use `%s(as.vector(x))`."
+    ), if (is.null(tsp)) "no `tsp` attribute" else paste0(
+      "its `tsp` attribute, ", paste(deparse(tsp, nlines = 1L), collapse = ""),
+      ", is not a start, an end and a frequency"
+    ), advise)
   } else {
     sprintf("`x` has class \"%s\", which %s, not decimal times.\n%s",
             cls, rule$stores, advice_for(rule, advise))

@@ -141,7 +141,8 @@ set_quarter_position <- function(x) {
 # first and last values, read one at a time, answer first where they
 # differ from the result's. Both agree only where x holds values that the
 # transform leaves as they are (1, 7/3, 11/3, NaN), never at both ends of
-# a compact sequence of more than one value.
+# a compact sequence of more than one value. A class that has no data
+# pointer cannot have been written through.
 rewritten <- function(x, res) {
   n <- length(x)
   if (n == 0L) return(TRUE)
@@ -150,7 +151,7 @@ rewritten <- function(x, res) {
   if (!is.na(differ) && differ) return(FALSE)
   differ <- .subset2(x, n) != .subset2(res, n)
   if (!is.na(differ) && differ) return(FALSE)
-  identical(x, res)
+  tryCatch(identical(x, res), error = function(e) FALSE)
 }
 
 warn_not_rewritten <- function(x, call) {

@@ -11,9 +11,15 @@ torture_waits <- function() {
 
 torture_sweep <- function(make, label) {
   x <- make()
-  want <- base_quarter(if (is.double(x)) x else suppressWarnings(as.double(x)))
+  values <- if (is.double(x)) x else suppressWarnings(as.double(x))
+  want <- list(quarter_position = base_quarter(values),
+               set_quarter_position = base_quarter(values),
+               quarter_number = quarter_number(values))
+  # set_quarter_position()'s entry: the warning of the R function for what
+  # it cannot rewrite would be built under torture, at half a second a call.
   entries <- list(quarter_position = quarter_position,
-                  set_quarter_position = set_quarter_position)
+                  set_quarter_position = qtback_entry,
+                  quarter_number = quarter_number)
   for (entry in names(entries)) {
     for (w in torture_waits()) {
       x <- make()
@@ -21,7 +27,12 @@ torture_sweep <- function(make, label) {
       got <- entries[[entry]](x)
       gctorture2(0)
       reuse <- lapply(1:50, function(i) as.double(make()) * 0)
-      expect_same_bits(got, want, label = paste(label, entry, "wait", w))
+      what <- paste(label, entry, "wait", w)
+      if (is.double(got)) {
+        expect_same_bits(got, want[[entry]], label = what)
+      } else {
+        expect_identical(got, want[[entry]], label = what)
+      }
     }
   }
 }
