@@ -33,6 +33,7 @@ test_that("set_quarter_position() warns where it could not rewrite x", {
     label <- case$label
     expect_s3_class(w, c("plovenix_warning_copy", "plovenix_warning", "warning",
                          "condition"), exact = TRUE)
+    if (!inherits(w, "warning")) next
     expect_identical(conditionCall(w), quote(set_quarter_position(x)), label = label)
     expect_identical(w$type, case$type, label = label)
     expect_match(conditionMessage(w), "x <- set_quarter_position(x)", fixed = TRUE,

@@ -49,14 +49,18 @@ test_that("quarter_number() agrees with the rule on seeded random values", {
 
 test_that("every month of a long monthly index gets its calendar quarter", {
   # Fifty years of months hold values such as 2041.2499999999998 for April,
-  # whose quarter position is just below 2: floor() of it is wrong.
-  starts <- list(c(1990, 2), c(2018, 4), c(2001, 7), c(1995, 10), c(2024, 12),
-                 c(2020, 1))
-  for (start in starts) {
+  # whose quarter position is just below 2, so floor() of it is wrong; on
+  # R 4.2, in 46 of these series. Each start month of 1990 to 2025.
+  starts <- expand.grid(month = 1:12, year = 1990:2025)
+  wrong <- character()
+  for (i in seq_len(nrow(starts))) {
+    start <- c(starts$year[[i]], starts$month[[i]])
     s <- ts(seq_len(600), start = start, frequency = 12)
-    expect_identical(as.vector(quarter_number(time(s))), calendar_quarter(s),
-                     label = paste(start, collapse = "-"))
+    if (!identical(as.vector(quarter_number(time(s))), calendar_quarter(s))) {
+      wrong <- c(wrong, paste(start, collapse = "-"))
+    }
   }
+  expect_identical(wrong, character())
 })
 
 test_that("a zoo yearmon gets its calendar quarter in every month", {
