@@ -19,7 +19,13 @@
 #'   subsets such as `dt[t == 1]` give wrong answers.
 #' * A constant or a dataset: `set_quarter_position(pi)` changes `base::pi`,
 #'   and `set_quarter_position(rivers)` changes `datasets::rivers`, until R
-#'   is restarted.
+#'   is restarted. `set_quarter_position(.Machine$double.eps)` changes R's
+#'   machine constants for the rest of the session, and every function that
+#'   reads them: [all.equal()] then takes 1 and 1.5 for equal.
+#' * A locked binding is no protection: `lockBinding()` and a package's
+#'   locked namespace stop assignment to a name, not a rewrite of the
+#'   vector it holds, so `set_quarter_position(env$x)` rewrites `x` in a
+#'   locked environment as well.
 #' * A literal or a default argument in a function is part of the function
 #'   (see below).
 #'
@@ -44,8 +50,8 @@
 #' holds the new copy.
 #'
 #' `set_quarter_position()` cannot rewrite `x` in place, and returns a new
-#' double vector with the attributes of `x`, leaving `x` as it was, when `x`
-#' is
+#' double vector with the attributes of `x`, leaving `x` as it was and
+#' warning (see "When `x` is not rewritten"), when `x` is
 #' * a logical, integer, complex or raw vector, which is coerced to double;
 #' * a compact sequence, such as `as.double(1:10)`, or R's wrapper of one,
 #'   as made when attributes are set on a long one;
@@ -55,6 +61,28 @@
 #'
 #' `x <- set_quarter_position(x)` always works: it rewrites `x` in place
 #' wherever R allows it, and otherwise replaces `x` with the new vector.
+#'
+#' @section When `x` is not rewritten:
+#' Where `x` could not be rewritten in place, `set_quarter_position()` warns
+#' with a condition of class `"plovenix_warning_copy"` (a subclass of
+#' `"plovenix_warning"` and `"warning"`) that says why and carries the type
+#' of `x` in its field `type`: a bare call `set_quarter_position(x)` would
+#' otherwise leave `x` as it was without a sign, its result being
+#' invisible. Where `x` was rewritten there is no warning.
+#'
+#' `x <- set_quarter_position(x)` warns too: the function cannot see that
+#' its result is kept, and the warning still says that memory was
+#' allocated where none was meant to be, as data.table's `set()` warns when
+#' it has to coerce. Code that means to accept any input that way silences
+#' this warning alone with
+#' `x <- suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")`;
+#' code that does not need the rewrite uses [quarter_position()], which
+#' never warns about it.
+#'
+#' The test costs two reads of `x` on every call: a rewrite changes the
+#' first value. Where that value is one the transform leaves as it is (1,
+#' 7/3, 11/3, `NaN`), the last value and then [identical()] of `x` and the
+#' result decide.
 #'
 #' A call that ends with an error, of the package or of R (a locked
 #' `.Random.seed`, memory that cannot be had), leaves `x` as it was.
@@ -83,7 +111,8 @@
 #' @inheritParams quarter_position
 #' @return The quarter positions, invisibly: `x` itself where it is
 #'   rewritten in place (see "What is rewritten in place"), otherwise a new
-#'   double vector. The values are those of [quarter_position()].
+#'   double vector, with a warning. The values are those of
+#'   [quarter_position()].
 #' @seealso [quarter_position()], which never modifies its argument.
 #' @export
 #' @examples
@@ -104,9 +133,13 @@
 #' df$q <- quarter_position(df$t)
 #' df
 #'
-#' # Integer input is coerced: the result is new and x is unchanged
+#' # Integer input is coerced: the result is new, x is unchanged, and a
+#' # warning says so
 #' i <- c(7L, 12L)
 #' print(set_quarter_position(i))
+#' i
+#' # Keeping the result works for any input; the warning can be silenced
+#' i <- suppressWarnings(set_quarter_position(i), classes = "plovenix_warning_copy")
 #' i
 #'
 #' # A literal is part of the function: rewriting it changes the function
