@@ -79,10 +79,11 @@
 #' code that does not need the rewrite uses [quarter_position()], which
 #' never warns about it.
 #'
-#' The test costs two reads of `x` on every call: a rewrite changes the
-#' first value. Where that value is one the transform leaves as it is (1,
-#' 7/3, 11/3, `NaN`), the last value and then [identical()] of `x` and the
-#' result decide.
+#' The test reads the first value of `x` and of the result: where they
+#' differ, `x` was not rewritten, and where `x` holds one value, it holds
+#' its quarter position either way. A longer vector is decided by its last
+#' values and then by [identical()] of `x` and the result, a few
+#' microseconds more.
 #'
 #' A call that ends with an error, of the package or of R (a locked
 #' `.Random.seed`, memory that cannot be had), leaves `x` as it was.
@@ -155,33 +156,31 @@ set_quarter_position <- function(x) {
   if (!is.double(x) || is.object(x)) {
     check_input(x, "set_quarter_position", in_place = TRUE, call = sys.call())
   }
-  first <- .subset(x, 1L)
   res <- .Call(plovenix_rcpp_qtback, x)
-  # Only a rewrite changes x: a first value that changed says so at the
-  # cost of two reads. Otherwise rewritten() decides.
-  changed <- .subset(x, 1L) != first
-  if (is.na(changed) || !changed) {
-    if (!is.double(x) || !rewritten(x, res)) warn_not_rewritten(x, sys.call())
+  # A first value that differs from the result's says at once that x was
+  # not rewritten. One that agrees settles a vector of one value, which then
+  # holds its quarter position either way; rewritten() decides the rest.
+  same <- .subset(x, 1L) == .subset(res, 1L)
+  if (!is.double(x) || !(is.na(same) || same) ||
+      (length(x) > 1L && !rewritten(x, res))) {
+    warn_not_rewritten(x, sys.call())
   }
   invisible(res)
 }
 
-# Whether the double vector x, whose first value the call left as it was,
-# was rewritten: the result is then x itself, which identical() sees
-# first, by comparing pointers. On a vector that was not, it would go on to
-# read all of x through its data pointer, which expands a compact sequence
-# for good and which another package's ALTREP class may refuse; so the
-# first and last values, read one at a time, answer first where they
-# differ from the result's. Both agree only where x holds values that the
+# Whether the double vector x, of two values or more, whose first value
+# agrees with the result's, was rewritten. The result is x itself exactly
+# when x was rewritten, which identical() sees first, by comparing
+# pointers; on a vector that was not, it would go on to read all of x
+# through its data pointer, which expands a compact sequence for good and
+# which another package's ALTREP class may refuse (and a class without one
+# cannot have been written through). So the last values answer first where
+# they differ: both ends agree only where x holds values that the
 # transform leaves as they are (1, 7/3, 11/3, NaN), never at both ends of
-# a compact sequence of more than one value. A class that has no data
-# pointer cannot have been written through.
+# a compact sequence.
 rewritten <- function(x, res) {
   n <- length(x)
-  if (n == 0L) return(TRUE)
-  # NA where both are NaN: identical() decides.
-  differ <- .subset2(x, 1L) != .subset2(res, 1L)
-  if (!is.na(differ) && differ) return(FALSE)
+  # NA where both are NaN.
   differ <- .subset2(x, n) != .subset2(res, n)
   if (!is.na(differ) && differ) return(FALSE)
   tryCatch(identical(x, res), error = function(e) FALSE)

@@ -3,13 +3,8 @@
 
 #include "kernel.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // -DPLOVENIX_KERNEL=sse4.1 names the path as a token sequence; spell it.
 #ifdef PLOVENIX_KERNEL
@@ -30,49 +25,9 @@ void run_scalar(const double *src, double *dst, std::ptrdiff_t n) {
 
 bool always() { return true; }
 
-#if defined(__SSE2__)
-// The steps of quarter_number() for two pairs of values below 2^49.
-struct sse2_numbers {
-  explicit sse2_numbers(double eps)
-      : four(_mm_set1_pd(4.0)),
-        round(_mm_set1_pd(6755399441055744.0)),
-        limit(_mm_set1_pd(562949953421312.0)),
-        magnitude(_mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX))),
-        tolerance(_mm_set1_pd(eps * 4.0)) {}
-
-  bool narrow(__m128d a, __m128d b) const {
-    const __m128d ok =
-        _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(a, magnitude), limit),
-                   _mm_cmplt_pd(_mm_and_pd(b, magnitude), limit));
-    return _mm_movemask_pd(ok) == 3;
-  }
-
-  // k - 1 where floor(4 * v) is below k, in the low bits of each lane.
-  __m128i whole(__m128d v) const {
-    const __m128d w = _mm_mul_pd(v, four);
-    const __m128d sum = _mm_add_pd(w, round);
-    const __m128d k = _mm_sub_pd(sum, round);
-    const __m128d on =
-        _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(w, k), magnitude), tolerance);
-    // All ones, -1 as an integer, where floor(w) is k - 1.
-    const __m128d below = _mm_andnot_pd(on, _mm_cmpgt_pd(k, w));
-    return _mm_add_epi64(_mm_castpd_si128(sum), _mm_castpd_si128(below));
-  }
-
-  // The four quarter numbers of a and b, in order.
-  __m128i numbers(__m128d a, __m128d b) const {
-    // The low 32 bits of the four lanes, side by side.
-    const __m128 ka = _mm_castsi128_ps(whole(a));
-    const __m128 kb = _mm_castsi128_ps(whole(b));
-    const __m128i k =
-        _mm_castps_si128(_mm_shuffle_ps(ka, kb, _MM_SHUFFLE(2, 0, 2, 0)));
-    return _mm_add_epi32(_mm_and_si128(k, _mm_set1_epi32(3)),
-                         _mm_set1_epi32(1));
-  }
-
-  __m128d four, round, limit, magnitude, tolerance;
-};
-#endif
+void numbers_scalar(const double *src, int *dst, std::ptrdiff_t n, double eps) {
+  for (std::ptrdiff_t i = 0; i < n; ++i) dst[i] = quarter_number(src[i], eps);
+}
 
 const kernel_choice &active() {
   static const kernel_choice choice =
@@ -137,26 +92,40 @@ void quarter_positions(const double *src, double *dst, std::ptrdiff_t n) {
   active().path->run(src, dst, n);
 }
 
+const number_path number_paths[] = {
+#if PLOVENIX_X86_PATHS
+    {"avx2", x86::numbers_avx2, x86::has_avx2_fma},
+    {"sse2", x86::numbers_sse2, always},
+#endif
+    {"scalar", numbers_scalar, always},
+};
+const std::size_t n_number_paths =
+    sizeof(number_paths) / sizeof(number_paths[0]);
+
+namespace {
+
+// Chosen once, by the path of quarter_positions().
+const number_path &active_numbers() {
+  static const number_path *const path = [] {
+    const char *name = kernel_name();
+    const char *numbers = std::strcmp(name, "avx2+fma") == 0 ? "avx2"
+                          : std::strcmp(name, "sse4.1") == 0 ? "sse2"
+                                                             : "scalar";
+    for (std::size_t i = 0; i + 1 < n_number_paths; ++i)
+      if (std::strcmp(number_paths[i].name, numbers) == 0)
+        return &number_paths[i];
+    return &number_paths[n_number_paths - 1];
+  }();
+  return *path;
+}
+
+}  // namespace
+
+const char *number_path_name() { return active_numbers().name; }
+
 void quarter_numbers(const double *src, int *dst, std::ptrdiff_t n,
                      double eps) {
-  std::ptrdiff_t i = 0;
-#if defined(__SSE2__)
-  // quarter_number() on four values at a time, in SSE2, which every x86-64
-  // CPU has; four that hold a value it sends to quarter_number_wide() go
-  // through it one by one.
-  const sse2_numbers pair(eps);
-  for (; i + 4 <= n; i += 4) {
-    const __m128d a = _mm_loadu_pd(src + i);
-    const __m128d b = _mm_loadu_pd(src + i + 2);
-    if (!pair.narrow(a, b)) {
-      for (std::ptrdiff_t j = i; j < i + 4; ++j)
-        dst[j] = quarter_number(src[j], eps);
-      continue;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), pair.numbers(a, b));
-  }
-#endif
-  for (; i < n; ++i) dst[i] = quarter_number(src[i], eps);
+  active_numbers().run(src, dst, n, eps);
 }
 
 }  // namespace plovenix

@@ -4,8 +4,8 @@
 // The arithmetic kernel: plain C++ over double pointers, free of R, so that
 // it can be built, tested and timed on its own (tests/kernel). Only the
 // routines (routines.cpp) and the kernel's own files use it. It gives
-// quarter positions, on the paths below, and quarter numbers, in one
-// portable loop.
+// quarter positions on the paths below, and quarter numbers on a path that
+// goes with each.
 //
 // Paths, fastest first (kernel_paths lists those compiled in):
 //   avx2+fma  x86-64, taken when the CPU and OS support AVX2 and FMA
@@ -71,9 +71,10 @@ inline int quarter_number(double v, double eps) {
   const double k = sum - 6755399441055744.0;
   std::uint64_t bits;
   std::memcpy(&bits, &sum, sizeof bits);
-  // w - k is exact: the distance to the nearest boundary, times 4.
-  const bool on = std::fabs(w - k) <= eps * 4.0;
-  const std::uint64_t below = !on && k > w;  // floor(w) is k - 1
+  // w - k is exact. Off a boundary below k, floor(w) is k - 1; a NaN or
+  // negative tolerance is 0, which counts nothing as on a boundary.
+  const double tolerance = eps * 4.0 >= 0.0 ? eps * 4.0 : 0.0;
+  const std::uint64_t below = w - k < -tolerance;
   return static_cast<int>((bits - below) & 3) + 1;
 }
 
@@ -90,9 +91,25 @@ inline int quarter_number_wide(double v, double eps) {
 }
 
 // Writes the quarter numbers of src[0], ..., src[n - 1] to dst[0], ...,
-// dst[n - 1]; the two ranges must not overlap. One portable loop: it writes
-// half the bytes of quarter_positions() and is bound by memory as well.
+// dst[n - 1]; the two ranges must not overlap. It runs the path of
+// number_paths that goes with the path of quarter_positions(): AVX2 with
+// avx2+fma, SSE2 with sse4.1, the portable loop with any other, so that a
+// forced path forces both.
 void quarter_numbers(const double *src, int *dst, std::ptrdiff_t n, double eps);
+
+struct number_path {
+  const char *name;
+  // Same contract as quarter_numbers().
+  void (*run)(const double *src, int *dst, std::ptrdiff_t n, double eps);
+  bool (*supported)();
+};
+
+// Fastest first; the last entry is the portable loop, which always runs.
+extern const number_path number_paths[];
+extern const std::size_t n_number_paths;
+
+// Name of the path that quarter_numbers() runs, such as "avx2".
+const char *number_path_name();
 
 // Name of the path that quarter_positions() runs, such as "avx2+fma".
 const char *kernel_name();
@@ -139,6 +156,9 @@ bool has_sse41();
 bool has_avx2_fma();
 void run_sse41(const double *src, double *dst, std::ptrdiff_t n);
 void run_avx2_fma(const double *src, double *dst, std::ptrdiff_t n);
+// Quarter numbers: SSE2 is part of x86-64; AVX2 goes with avx2+fma.
+void numbers_sse2(const double *src, int *dst, std::ptrdiff_t n, double eps);
+void numbers_avx2(const double *src, int *dst, std::ptrdiff_t n, double eps);
 }  // namespace x86
 #endif
 

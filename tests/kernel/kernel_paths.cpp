@@ -373,8 +373,13 @@ void monthly_indices(std::vector<double> &values, std::vector<int> &quarters) {
     }
 }
 
-bool check_numbers(const std::vector<double> &random) {
-  check c("quarter numbers");
+// One path of quarter numbers, or the dispatcher: known quarters, monthly
+// indices, and the reference at every length, offset and tolerance.
+using numbers_fn = void (*)(const double *, int *, std::ptrdiff_t, double);
+
+bool check_numbers(const std::string &name, numbers_fn run,
+                   const std::vector<double> &random) {
+  check c("quarter numbers " + name);
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const int na = plovenix::na_quarter;
@@ -414,8 +419,14 @@ bool check_numbers(const std::vector<double> &random) {
       {-inf, 1e-5, na},
   };
   for (const auto &k : known) {
+    // Alone, and as the first of eight, so that vector loops see it too.
+    double eight[8] = {k.v, k.v, k.v, k.v, k.v, k.v, k.v, k.v};
+    int got_eight[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    run(eight, got_eight, 8, k.eps);
     int got = 0;
-    plovenix::quarter_numbers(&k.v, &got, 1, k.eps);
+    run(&k.v, &got, 1, k.eps);
+    for (int g : got_eight)
+      if (g != got) got = -1;
     c.expect(got == k.want && plovenix::quarter_number(k.v, k.eps) == k.want,
              "value " + std::to_string(k.v) + ", eps " + std::to_string(k.eps) +
                  ": got " + std::to_string(got) + ", want " +
@@ -426,8 +437,8 @@ bool check_numbers(const std::vector<double> &random) {
   std::vector<int> calendar;
   monthly_indices(months, calendar);
   std::vector<int> got(months.size());
-  plovenix::quarter_numbers(months.data(), got.data(),
-                            static_cast<std::ptrdiff_t>(months.size()), 1e-5);
+  run(months.data(), got.data(), static_cast<std::ptrdiff_t>(months.size()),
+      1e-5);
   long wrong = 0;
   for (std::size_t i = 0; i < months.size(); ++i)
     wrong += got[i] != calendar[i];
@@ -439,7 +450,7 @@ bool check_numbers(const std::vector<double> &random) {
   // destination must change only inside the slice.
   std::vector<double> in(random);
   in.insert(in.end(), months.begin(), months.begin() + 200);
-  const double tolerances[] = {0, 1e-5, 1e-3, 0.1, nan};
+  const double tolerances[] = {0, 1e-5, 1e-3, 0.1, nan, -1.0};
   const std::size_t size = max_offset + max_len + guard;
   aligned_buffer src(size);
   std::vector<int> dst(size + max_offset);
@@ -451,8 +462,8 @@ bool check_numbers(const std::vector<double> &random) {
         for (std::size_t d = 0; d <= 3; ++d)
           for (std::size_t len = 0; len <= max_len; ++len) {
             std::fill(dst.begin(), dst.end(), sentinel_int);
-            plovenix::quarter_numbers(src.data() + s, dst.data() + d,
-                                      static_cast<std::ptrdiff_t>(len), eps);
+            run(src.data() + s, dst.data() + d,
+                static_cast<std::ptrdiff_t>(len), eps);
             for (std::size_t i = 0; i < dst.size(); ++i) {
               const bool inside = i >= d && i < d + len;
               const int want =
@@ -468,8 +479,7 @@ bool check_numbers(const std::vector<double> &random) {
     }
     // All values in one run, so that the main loop sees every kind.
     std::vector<int> all(in.size());
-    plovenix::quarter_numbers(in.data(), all.data(),
-                              static_cast<std::ptrdiff_t>(in.size()), eps);
+    run(in.data(), all.data(), static_cast<std::ptrdiff_t>(in.size()), eps);
     long differ = 0;
     for (std::size_t i = 0; i < in.size(); ++i)
       differ += all[i] != reference_number(in[i], eps);
@@ -515,7 +525,18 @@ int main(int argc, char **argv) {
     tally(copy.report());
   }
   tally(check_dispatch(in, want));
-  tally(check_numbers(in));
+  for (std::size_t p = 0; p < plovenix::n_number_paths; ++p) {
+    const plovenix::number_path &path = plovenix::number_paths[p];
+    if (!path.supported()) {
+      std::printf("skip quarter numbers %s: not supported by this CPU\n",
+                  path.name);
+      continue;
+    }
+    tally(check_numbers(path.name, path.run, in));
+  }
+  tally(check_numbers(
+      std::string("dispatched path ") + plovenix::number_path_name(),
+      plovenix::quarter_numbers, in));
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
 }
