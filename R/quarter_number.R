@@ -72,7 +72,8 @@
 #' if (requireNamespace("zoo", quietly = TRUE)) {
 #'   quarter_number(zoo::as.yearmon(c("2020-01", "2020-04", "2020-12")))
 #' }
-quarter_number <- function(x, ts.eps = getOption("ts.eps", 1e-5)) {
+# ts.eps, as R's own ts() and window() name it.
+quarter_number <- function(x, ts.eps = getOption("ts.eps", 1e-5)) { # nolint: object_name_linter.
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_number", in_place = FALSE, call = sys.call())
   }

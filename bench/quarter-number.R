@@ -60,12 +60,13 @@ one <- ratio(function() set_quarter_position(v), function() untested(v),
 fmt <- function(s) format(bench::as_bench_time(s))
 cat("quarter_number() / quarter_position(), medians of interleaved ratios:\n")
 for (i in seq_len(nrow(times))) {
-  cat(sprintf("  n = %g: %s / %s = %.2f (target at most 1); floor(quarter_position()) / quarter_number() = %.2f\n",
+  cat(sprintf(paste("  n = %g: %s / %s = %.2f (target at most 1);",
+                    "floor(quarter_position()) / quarter_number() = %.2f\n"),
               times$n[[i]], fmt(times$quarter_number[[i]]),
               fmt(times$quarter_position[[i]]), times$number_over_position[[i]],
               times$floor_over_number[[i]]))
 }
-cat(sprintf("n = 1: set_quarter_position() / the same call without its test: %s / %s = %.3f\n",
+cat(sprintf("n = 1: set_quarter_position() / the same call without its test: %s / %s = %.2f\n",
             fmt(one[[1]]), fmt(one[[2]]), one[[3]]))
 times$set_n1_ratio <- one[[3]]
 utils::write.csv(times, file.path(out_dir, "quarter-number.csv"), row.names = FALSE)
