@@ -34,18 +34,18 @@ own time series functions compare times within \code{getOption("ts.eps")}.
 The time index of a series is built by arithmetic and carries rounding
 error: \code{time()} of a monthly series that starts in April 2018 holds
 2041.2499999999998 for April 2041, whose quarter position is just below
-2. With the tolerance every month of every monthly index, and every
-zoo \code{yearmon}, gets its calendar quarter, where \code{floor()} of
+2. With the tolerance every month of every monthly index, and every zoo
+\code{yearmon}, gets its calendar quarter, where \code{floor()} of
 \code{\link[=quarter_position]{quarter_position()}} gets some months wrong; and 2020.999999999999,
-within the tolerance of 2021, is quarter 1, not quarter 4. Where two boundaries
-lie within \code{ts.eps} (a tolerance of 1/8 or more), the nearer one counts.
-\code{ts.eps = 0} gives the quarter of the exact value, \code{floor()} of the
-quarter position, except that a fraction so close to 1 that its
-quarter position rounds up to 5 stays in quarter 4.
+within the tolerance of 2021, is quarter 1, not quarter 4.
 
-The fractional part is \code{x - floor(x)}, as for \code{\link[=quarter_position]{quarter_position()}}, so a
-negative value counts upwards from the next lower whole number: -0.25 is
-quarter 4. \code{NA}, \code{NaN} and infinite values give \code{NA}.
+The rule: with \code{k} the whole number nearest \code{4 * x} where \code{x} lies
+within \code{ts.eps} of \code{k / 4}, and \code{floor(4 * x)} otherwise, the quarter is
+\code{k \%\% 4 + 1}. A negative value counts upwards from the next lower whole
+number, as for \code{\link[=quarter_position]{quarter_position()}}: -0.25 is quarter 4. \code{ts.eps = 0}
+gives the quarter of the exact value. A tolerance of 1/8 or more puts
+every value on its nearest boundary. \code{NA}, \code{NaN} and infinite values
+give \code{NA}.
 
 \code{x} is read in one pass of compiled code and never modified. The
 tolerance is read here, in R, and handed to the compiled code, which
