@@ -63,7 +63,7 @@ test_that("set_quarter_position() does not warn where it rewrote x", {
   for (case in rewritten) {
     x <- case$make()
     want <- base_quarter(x[])
-    expect_no_warning(res <- set_quarter_position(x))
+    expect_warning(res <- set_quarter_position(x), NA)
     expect_same_bits(as.vector(x), as.vector(want))
     expect_identical(address(res), address(x), label = case$label)
   }

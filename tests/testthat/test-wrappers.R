@@ -30,7 +30,7 @@ expect_rewritten_in_place <- function(case) {
   made <- case$make()
   x <- made$x
 
-  expect_no_warning(res <- set_quarter_position(x))
+  expect_warning(res <- set_quarter_position(x), NA)
   expect_identical(address(res), address(x), label = label)
   expect_same_bits(values(x), want, label = label)
   expect_identical(attributes(x), kept, label = label)
