@@ -1,4 +1,4 @@
-// The routines: what each call rewrites, and into which vector.
+// The routines: what each call reads and writes, and into which vector.
 
 #include "routines.h"
 
