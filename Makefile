@@ -135,7 +135,7 @@ check-cran: deps $(TARBALL)  ## R CMD check --as-cran, without the network
 
 # The dynamic symbols of the installed library: exactly the .Call entries and
 # the routines behind them, nothing of the kernel or of Rcpp.
-SYMBOLS := plovenix_rcpp_qtback plovenix_rcpp_qtcopy rcpp_qtback rcpp_qtcopy
+SYMBOLS := plovenix_rcpp_qtback plovenix_rcpp_qtcopy plovenix_rcpp_qtnumber rcpp_qtback rcpp_qtcopy
 symbols: install  ## the library exports its .Call entries and routines only
 	tools/check-symbols.sh $(LIB)/$(PKG)/libs/$(PKG).so $(SYMBOLS)
 
@@ -194,6 +194,7 @@ long-vectors: install  ## vectors of 2^31 elements and more (needs 20 GiB free)
 bench: install  ## time against base R and the floors; rewrites README's tables
 	$(RENV) Rscript bench/run.R
 	$(RENV) Rscript bench/classes.R
+	$(RENV) Rscript bench/quarter-number.R
 
 # Needs root for the Debian roots, as the checks on other R releases do.
 bench-alloc: install  ## what quarter_position() allocates, on every R that CI checks

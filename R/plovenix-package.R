@@ -1,6 +1,7 @@
 #' @details
 #' [quarter_position()] gives the quarter positions of a vector in a new
-#' vector; [set_quarter_position()] rewrites a double vector in place.
+#' vector; [set_quarter_position()] rewrites a double vector in place;
+#' [quarter_number()] gives the quarter of each value as an integer, 1 to 4.
 #' `vignette("plovenix")` shows both on time series, zoo's quarters, data
 #' frames and data.tables.
 #'
@@ -18,13 +19,19 @@
 #' build is an error when the named path is unknown or this CPU cannot run
 #' it.
 #'
-#' @section Errors:
+#' @section Errors and warnings:
 #' Every error of the package inherits from `"plovenix_error"`: a class
-#' that holds no decimal times is `"plovenix_error_class"`, and a type that
+#' that holds no decimal times is `"plovenix_error_class"`, a type that
 #' cannot become a double vector is `"plovenix_error_type"` (also
-#' `"Rcpp::not_compatible"`). See [quarter_position()] for both. Callers of
-#' the native entries through `.Call` get Rcpp's own `Rcpp::not_compatible`
-#' error for a wrong type.
+#' `"Rcpp::not_compatible"`), and a `ts.eps` that is no tolerance is
+#' `"plovenix_error_argument"`. See [quarter_position()] and
+#' [quarter_number()]. Callers of the native entries through `.Call` get
+#' Rcpp's own `Rcpp::not_compatible` error for a wrong type.
+#'
+#' Every warning of the package inherits from `"plovenix_warning"`:
+#' [set_quarter_position()] warns with `"plovenix_warning_copy"` when it
+#' could not rewrite `x` in place. `suppressWarnings(expr, classes =
+#' "plovenix_warning_copy")` silences that warning alone.
 #'
 #' An error that R itself raises during a call (an allocation that fails, a
 #' coercion warning turned into an error by `options(warn = 2)`, a locked or
@@ -65,9 +72,9 @@
 #' # The quarters of a quarterly series' time index
 #' quarter_position(time(presidents))[1:8]
 #'
-#' # The quarter of a monthly index: round down
+#' # The quarter of each month of a monthly index
 #' m <- time(ts(1:6, start = c(2020, 1), frequency = 12))
-#' floor(quarter_position(m))
-#' @useDynLib plovenix plovenix_rcpp_qtback plovenix_rcpp_qtcopy
+#' quarter_number(m)
+#' @useDynLib plovenix plovenix_rcpp_qtback plovenix_rcpp_qtcopy plovenix_rcpp_qtnumber
 #' @importFrom Rcpp evalCpp
 "_PACKAGE"

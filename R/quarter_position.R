@@ -14,7 +14,9 @@
 #' `quarter_position()` never modifies `x`: it reads `x` once and writes the
 #' quarter positions into a new vector in the same pass. Use
 #' [set_quarter_position()] to rewrite a large double vector in place
-#' instead.
+#' instead, and [quarter_number()] for the quarter itself, as an integer:
+#' `floor()` or `round()` of the positions is wrong for some values of a
+#' monthly time index.
 #'
 #' @section Classed input:
 #' Some classes hold numbers that are not decimal times, and both functions
@@ -29,7 +31,12 @@
 #' `1 / frequency`. The test compares the first, second and last values
 #' with the series' `tsp` (within `getOption("ts.eps")`), so it costs the
 #' same at any length; a series whose data agree with its time index there
-#' is taken for one.
+#' is taken for one. A time index made into another series' values, such as
+#' `time(x) + 0.25` or `stats::lag(time(x), 1)`, is refused as data, since
+#' its `tsp` no longer describes its values: pass `as.vector(x)` for the
+#' quarters of its values (`time(x)` of it would give those of the shifted
+#' index instead). A `ts` without a start, an end and a frequency in its
+#' `tsp` is refused too.
 #'
 #' zoo's `yearqtr` and `yearmon` are decimal times: `quarter_position()`
 #' gives their quarter positions as plain doubles. It drops their class,
@@ -70,15 +77,18 @@
 #'   such as `0.9999999999999999`, gives `4 * f + 1`, which rounds up to 5.
 #'   Only decimal times on the quarters give whole numbers. A monthly time
 #'   index gives 1, 1.333..., 1.667, 2, ..., and a time index that carries
-#'   rounding error gives, say, 1.00000000034 rather than 1: the `tsp` of
+#'   rounding error gives, say, 1.00000000034 rather than 1 (the `tsp` of
 #'   `aggregate(window(co2, start = c(1960, 1)), nfrequency = 4)` is such a
-#'   case. There, `round()` of the result, or [cycle()] of the series, gives
-#'   the quarter numbers.
+#'   case), or 1.9999999999991 for April of a long monthly index. For the
+#'   quarter numbers use [quarter_number()], which counts a value within
+#'   `getOption("ts.eps")` of a boundary as on it, not `floor()` or
+#'   `round()` of the positions.
 #'
 #'   Before R 4.5 every call also allocates the 2.5 KB of R's random-number
 #'   seed: see "Random numbers" in [plovenix-package].
-#' @seealso [set_quarter_position()] for the by-reference form; [cycle()]
-#'   for the position of each observation of a regular time series.
+#' @seealso [quarter_number()] for the quarter as an integer;
+#'   [set_quarter_position()] for the by-reference form; [cycle()] for the
+#'   position of each observation of a regular time series.
 #' @export
 #' @examples
 #' quarter_position(c(2020, 2020.25, 2020.5, 2020.75, 2021))
@@ -86,16 +96,18 @@
 #'
 #' # The time index of a quarterly series gives its quarters, as cycle() does
 #' q <- quarter_position(time(UKgas))
-#' head(q, 8)
+#' q[1:8]
 #' identical(as.vector(q), as.double(cycle(UKgas)))
 #'
-#' # A monthly index gives fractional positions; a quarterly one carrying
-#' # rounding error needs round()
-#' quarter_position(time(ts(1:4, start = c(2020, 1), frequency = 12)))
-#' q2 <- quarter_position(time(aggregate(window(co2, start = c(1960, 1)),
-#'                                       nfrequency = 4)))
-#' head(q2, 4) - 1:4
-#' head(round(q2), 4)
+#' # A monthly index gives fractional positions, and an index carrying
+#' # rounding error positions just off the quarters: quarter_number() gives
+#' # the quarters of both
+#' m <- time(ts(1:4, start = c(2020, 1), frequency = 12))
+#' quarter_position(m)
+#' quarter_number(m)
+#' agg <- time(aggregate(window(co2, start = c(1960, 1)), nfrequency = 4))
+#' quarter_position(agg)[1:4] - 1:4
+#' quarter_number(agg)[1:4]
 #'
 #' # Dates count days, not decimal times: the error says what to use
 #' d <- as.Date(c("2020-02-15", "2020-05-01"))
@@ -104,7 +116,7 @@
 #'
 #' # A series' data are not times: its time index is
 #' try(quarter_position(presidents))
-#' head(quarter_position(time(presidents)))
+#' quarter_position(time(presidents))[1:6]
 #'
 #' # zoo's yearqtr is a decimal time: plain doubles come back
 #' if (requireNamespace("zoo", quietly = TRUE)) {

@@ -19,7 +19,13 @@
 #'   subsets such as `dt[t == 1]` give wrong answers.
 #' * A constant or a dataset: `set_quarter_position(pi)` changes `base::pi`,
 #'   and `set_quarter_position(rivers)` changes `datasets::rivers`, until R
-#'   is restarted.
+#'   is restarted. `set_quarter_position(.Machine$double.eps)` changes R's
+#'   machine constants for the rest of the session, and every function that
+#'   reads them: [all.equal()] then takes 1 and 1.5 for equal.
+#' * A locked binding is no protection: `lockBinding()` and a package's
+#'   locked namespace stop assignment to a name, not a rewrite of the
+#'   vector it holds, so `set_quarter_position(env$x)` rewrites `x` in a
+#'   locked environment as well.
 #' * A literal or a default argument in a function is part of the function
 #'   (see below).
 #'
@@ -44,8 +50,8 @@
 #' holds the new copy.
 #'
 #' `set_quarter_position()` cannot rewrite `x` in place, and returns a new
-#' double vector with the attributes of `x`, leaving `x` as it was, when `x`
-#' is
+#' double vector with the attributes of `x`, leaving `x` as it was and
+#' warning (see "When `x` is not rewritten"), when `x` is
 #' * a logical, integer, complex or raw vector, which is coerced to double;
 #' * a compact sequence, such as `as.double(1:10)`, or R's wrapper of one,
 #'   as made when attributes are set on a long one;
@@ -55,6 +61,29 @@
 #'
 #' `x <- set_quarter_position(x)` always works: it rewrites `x` in place
 #' wherever R allows it, and otherwise replaces `x` with the new vector.
+#'
+#' @section When `x` is not rewritten:
+#' Where `x` could not be rewritten in place, `set_quarter_position()` warns
+#' with a condition of class `"plovenix_warning_copy"` (a subclass of
+#' `"plovenix_warning"` and `"warning"`) that says why and carries the type
+#' of `x` in its field `type`: a bare call `set_quarter_position(x)` would
+#' otherwise leave `x` as it was without a sign, its result being
+#' invisible. Where `x` was rewritten there is no warning.
+#'
+#' `x <- set_quarter_position(x)` warns too: the function cannot see that
+#' its result is kept, and the warning still says that memory was
+#' allocated where none was meant to be, as data.table's `set()` warns when
+#' it has to coerce. Code that means to accept any input that way silences
+#' this warning alone with
+#' `x <- suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")`;
+#' code that does not need the rewrite uses [quarter_position()], which
+#' never warns about it.
+#'
+#' The test reads the first value of `x` and of the result: where they
+#' differ, `x` was not rewritten, and where `x` holds one value, it holds
+#' its quarter position either way. A longer vector is decided by its last
+#' values and then by [identical()] of `x` and the result, a few
+#' microseconds more.
 #'
 #' A call that ends with an error, of the package or of R (a locked
 #' `.Random.seed`, memory that cannot be had), leaves `x` as it was.
@@ -83,7 +112,8 @@
 #' @inheritParams quarter_position
 #' @return The quarter positions, invisibly: `x` itself where it is
 #'   rewritten in place (see "What is rewritten in place"), otherwise a new
-#'   double vector. The values are those of [quarter_position()].
+#'   double vector, with a warning. The values are those of
+#'   [quarter_position()].
 #' @seealso [quarter_position()], which never modifies its argument.
 #' @export
 #' @examples
@@ -104,9 +134,13 @@
 #' df$q <- quarter_position(df$t)
 #' df
 #'
-#' # Integer input is coerced: the result is new and x is unchanged
+#' # Integer input is coerced: the result is new, x is unchanged, and a
+#' # warning says so
 #' i <- c(7L, 12L)
 #' print(set_quarter_position(i))
+#' i
+#' # Keeping the result works for any input; the warning can be silenced
+#' i <- suppressWarnings(set_quarter_position(i), classes = "plovenix_warning_copy")
 #' i
 #'
 #' # A literal is part of the function: rewriting it changes the function
@@ -122,5 +156,53 @@ set_quarter_position <- function(x) {
   if (!is.double(x) || is.object(x)) {
     check_input(x, "set_quarter_position", in_place = TRUE, call = sys.call())
   }
-  invisible(.Call(plovenix_rcpp_qtback, x))
+  res <- .Call(plovenix_rcpp_qtback, x)
+  # A first value that differs from the result's says at once that x was
+  # not rewritten. One that agrees settles a vector of one value, which then
+  # holds its quarter position either way; rewritten() decides the rest.
+  same <- .subset(x, 1L) == .subset(res, 1L)
+  if (!is.double(x) || !(is.na(same) || same) ||
+      (length(x) > 1L && !rewritten(x, res))) {
+    warn_not_rewritten(x, sys.call())
+  }
+  invisible(res)
+}
+
+# Whether the double vector x, of two values or more, whose first value
+# agrees with the result's, was rewritten. The result is x itself exactly
+# when x was rewritten, which identical() sees first, by comparing
+# pointers; on a vector that was not, it would go on to read all of x
+# through its data pointer, which expands a compact sequence for good and
+# which another package's ALTREP class may refuse (and a class without one
+# cannot have been written through). So the last values answer first where
+# they differ: both ends agree only where x holds values that the
+# transform leaves as they are (1, 7/3, 11/3, NaN), never at both ends of
+# a compact sequence.
+rewritten <- function(x, res) {
+  n <- length(x)
+  # NA where both are NaN.
+  differ <- .subset2(x, n) != .subset2(res, n)
+  if (!is.na(differ) && differ) return(FALSE)
+  tryCatch(identical(x, res), error = function(e) FALSE)
+}
+
+warn_not_rewritten <- function(x, call) {
+  type <- typeof(x)
+  why <- if (type == "double") {
+    paste0("it is a compact sequence, such as `as.double(1:10)`, or another ",
+           "ALTREP vector, whose own methods would go on answering from its ",
+           "old values")
+  } else {
+    sprintf("it is %s vector, which was coerced to double",
+            if (type == "integer") "an integer" else paste("a", type))
+  }
+  warning(plovenix_condition(
+    "warning", "copy",
+    paste0(
+      "`x` was not rewritten in place: ", why, ". The quarter positions ",
+      "are in the result only.\nUse `x <- set_quarter_position(x)`, or ",
+      "`quarter_position(x)`, which never rewrites its argument."
+    ),
+    call, type = type
+  ))
 }

@@ -2,8 +2,8 @@
 library(plovenix)
 
 # The time index of a quarterly series is a decimal time: 1960, 1960.25, ...
-head(time(UKgas), 8)
-head(quarter_position(time(UKgas)), 8)
+time(UKgas)[1:8]
+quarter_position(time(UKgas))[1:8]
 
 # It agrees with cycle() on every quarterly series in the datasets package
 quarterly <- Filter(function(s) is.ts(s) && frequency(s) == 4,
@@ -13,7 +13,13 @@ sapply(quarterly, function(s) {
 })
 
 # Mean gas consumption per quarter
-tapply(UKgas, quarter_position(time(UKgas)), mean)
+tapply(UKgas, quarter_number(time(UKgas)), mean)
+
+# The quarter of every month of a long monthly series, where floor() of the
+# positions is wrong for some months
+s <- ts(1:360, start = c(2018, 4), frequency = 12)
+sum(quarter_number(time(s)) != (cycle(s) - 1) %/% 3 + 1)
+sum(floor(quarter_position(time(s))) != (cycle(s) - 1) %/% 3 + 1)
 
 # Fractions between quarters are not rounded; negatives go by the floor
 quarter_position(c(2020.1, -0.25, NA, Inf))

@@ -10,7 +10,8 @@ Turns decimal times, such as the time index 2020.25 of a quarterly time series, 
 }
 \details{
 \code{\link[=quarter_position]{quarter_position()}} gives the quarter positions of a vector in a new
-vector; \code{\link[=set_quarter_position]{set_quarter_position()}} rewrites a double vector in place.
+vector; \code{\link[=set_quarter_position]{set_quarter_position()}} rewrites a double vector in place;
+\code{\link[=quarter_number]{quarter_number()}} gives the quarter of each value as an integer, 1 to 4.
 \code{vignette("plovenix")} shows both on time series, zoo's quarters, data
 frames and data.tables.
 }
@@ -30,14 +31,19 @@ build is an error when the named path is unknown or this CPU cannot run
 it.
 }
 
-\section{Errors}{
+\section{Errors and warnings}{
 
 Every error of the package inherits from \code{"plovenix_error"}: a class
-that holds no decimal times is \code{"plovenix_error_class"}, and a type that
+that holds no decimal times is \code{"plovenix_error_class"}, a type that
 cannot become a double vector is \code{"plovenix_error_type"} (also
-\code{"Rcpp::not_compatible"}). See \code{\link[=quarter_position]{quarter_position()}} for both. Callers of
-the native entries through \code{.Call} get Rcpp's own \code{Rcpp::not_compatible}
-error for a wrong type.
+\code{"Rcpp::not_compatible"}), and a \code{ts.eps} that is no tolerance is
+\code{"plovenix_error_argument"}. See \code{\link[=quarter_position]{quarter_position()}} and
+\code{\link[=quarter_number]{quarter_number()}}. Callers of the native entries through \code{.Call} get
+Rcpp's own \code{Rcpp::not_compatible} error for a wrong type.
+
+Every warning of the package inherits from \code{"plovenix_warning"}:
+\code{\link[=set_quarter_position]{set_quarter_position()}} warns with \code{"plovenix_warning_copy"} when it
+could not rewrite \code{x} in place. \code{suppressWarnings(expr, classes = "plovenix_warning_copy")} silences that warning alone.
 
 An error that R itself raises during a call (an allocation that fails, a
 coercion warning turned into an error by \code{options(warn = 2)}, a locked or
@@ -83,9 +89,9 @@ returns their quarter positions as plain doubles, and
 # The quarters of a quarterly series' time index
 quarter_position(time(presidents))[1:8]
 
-# The quarter of a monthly index: round down
+# The quarter of each month of a monthly index
 m <- time(ts(1:6, start = c(2020, 1), frequency = 12))
-floor(quarter_position(m))
+quarter_number(m)
 }
 \author{
 \strong{Maintainer}: Plovenix Developers \email{maintainers@users.noreply.c-seed-a91bc986.example}

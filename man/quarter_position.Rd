@@ -23,10 +23,12 @@ The values lie in [1, 5], and 5 is reached: a fraction just below 1,
 such as \code{0.9999999999999999}, gives \code{4 * f + 1}, which rounds up to 5.
 Only decimal times on the quarters give whole numbers. A monthly time
 index gives 1, 1.333..., 1.667, 2, ..., and a time index that carries
-rounding error gives, say, 1.00000000034 rather than 1: the \code{tsp} of
+rounding error gives, say, 1.00000000034 rather than 1 (the \code{tsp} of
 \code{aggregate(window(co2, start = c(1960, 1)), nfrequency = 4)} is such a
-case. There, \code{round()} of the result, or \code{\link[=cycle]{cycle()}} of the series, gives
-the quarter numbers.
+case), or 1.9999999999991 for April of a long monthly index. For the
+quarter numbers use \code{\link[=quarter_number]{quarter_number()}}, which counts a value within
+\code{getOption("ts.eps")} of a boundary as on it, not \code{floor()} or
+\code{round()} of the positions.
 
 Before R 4.5 every call also allocates the 2.5 KB of R's random-number
 seed: see "Random numbers" in \link{plovenix-package}.
@@ -47,7 +49,9 @@ stays \code{NaN}, and an infinite value gives \code{NaN}. The result equals
 \code{quarter_position()} never modifies \code{x}: it reads \code{x} once and writes the
 quarter positions into a new vector in the same pass. Use
 \code{\link[=set_quarter_position]{set_quarter_position()}} to rewrite a large double vector in place
-instead.
+instead, and \code{\link[=quarter_number]{quarter_number()}} for the quarter itself, as an integer:
+\code{floor()} or \code{round()} of the positions is wrong for some values of a
+monthly time index.
 }
 \section{Classed input}{
 
@@ -69,10 +73,10 @@ and says what to do instead:\tabular{lll}{
    tsibble's \code{yearquarter} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
    tsibble's \code{yearmonth} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
    tsibble's \code{yearweek} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
-   \code{mts} \tab the observations of several series \tab For the quarter of each observation, use \code{cycle(x)}; for the positions of its time index, \code{quarter_position(time(x))}. \cr
-   \code{ts} \tab the observations of a series \tab For the quarter of each observation, use \code{cycle(x)}; for the positions of its time index, \code{quarter_position(time(x))}. \cr
-   xts's \code{xts} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
-   zoo's \code{zoo} \tab the observations of a series \tab For the positions of its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
+   \code{mts} \tab the observations of several series \tab For the quarter of each observation, use \code{cycle(x)}; for its time index, \code{quarter_position(time(x))}. If its values are themselves decimal times, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}, as \code{time(x)} would give the quarters of the series' own index. \cr
+   \code{ts} \tab the observations of a series \tab For the quarter of each observation, use \code{cycle(x)}; for its time index, \code{quarter_position(time(x))}. If its values are themselves decimal times, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}, as \code{time(x)} would give the quarters of the series' own index. \cr
+   xts's \code{xts} \tab the observations of a series \tab For its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
+   zoo's \code{zoo} \tab the observations of a series \tab For its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
 }
 
 
@@ -82,7 +86,12 @@ A \code{ts} is refused only when its values are its data, as in
 \code{1 / frequency}. The test compares the first, second and last values
 with the series' \code{tsp} (within \code{getOption("ts.eps")}), so it costs the
 same at any length; a series whose data agree with its time index there
-is taken for one.
+is taken for one. A time index made into another series' values, such as
+\code{time(x) + 0.25} or \code{stats::lag(time(x), 1)}, is refused as data, since
+its \code{tsp} no longer describes its values: pass \code{as.vector(x)} for the
+quarters of its values (\code{time(x)} of it would give those of the shifted
+index instead). A \code{ts} without a start, an end and a frequency in its
+\code{tsp} is refused too.
 
 zoo's \code{yearqtr} and \code{yearmon} are decimal times: \code{quarter_position()}
 gives their quarter positions as plain doubles. It drops their class,
@@ -118,16 +127,18 @@ quarter_position(c(-0.25, 1.1, NA, Inf))
 
 # The time index of a quarterly series gives its quarters, as cycle() does
 q <- quarter_position(time(UKgas))
-head(q, 8)
+q[1:8]
 identical(as.vector(q), as.double(cycle(UKgas)))
 
-# A monthly index gives fractional positions; a quarterly one carrying
-# rounding error needs round()
-quarter_position(time(ts(1:4, start = c(2020, 1), frequency = 12)))
-q2 <- quarter_position(time(aggregate(window(co2, start = c(1960, 1)),
-                                      nfrequency = 4)))
-head(q2, 4) - 1:4
-head(round(q2), 4)
+# A monthly index gives fractional positions, and an index carrying
+# rounding error positions just off the quarters: quarter_number() gives
+# the quarters of both
+m <- time(ts(1:4, start = c(2020, 1), frequency = 12))
+quarter_position(m)
+quarter_number(m)
+agg <- time(aggregate(window(co2, start = c(1960, 1)), nfrequency = 4))
+quarter_position(agg)[1:4] - 1:4
+quarter_number(agg)[1:4]
 
 # Dates count days, not decimal times: the error says what to use
 d <- as.Date(c("2020-02-15", "2020-05-01"))
@@ -136,7 +147,7 @@ quarters(d)
 
 # A series' data are not times: its time index is
 try(quarter_position(presidents))
-head(quarter_position(time(presidents)))
+quarter_position(time(presidents))[1:6]
 
 # zoo's yearqtr is a decimal time: plain doubles come back
 if (requireNamespace("zoo", quietly = TRUE)) {
@@ -144,6 +155,7 @@ if (requireNamespace("zoo", quietly = TRUE)) {
 }
 }
 \seealso{
-\code{\link[=set_quarter_position]{set_quarter_position()}} for the by-reference form; \code{\link[=cycle]{cycle()}}
-for the position of each observation of a regular time series.
+\code{\link[=quarter_number]{quarter_number()}} for the quarter as an integer;
+\code{\link[=set_quarter_position]{set_quarter_position()}} for the by-reference form; \code{\link[=cycle]{cycle()}} for the
+position of each observation of a regular time series.
 }

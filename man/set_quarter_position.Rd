@@ -15,7 +15,8 @@ complex values that have imaginary parts). Any other type is an error
 \value{
 The quarter positions, invisibly: \code{x} itself where it is
 rewritten in place (see "What is rewritten in place"), otherwise a new
-double vector. The values are those of \code{\link[=quarter_position]{quarter_position()}}.
+double vector, with a warning. The values are those of
+\code{\link[=quarter_position]{quarter_position()}}.
 }
 \description{
 The by-reference form of \code{\link[=quarter_position]{quarter_position()}}: it overwrites each element
@@ -39,7 +40,13 @@ the key and the index still claim the old order, and later joins and
 subsets such as \code{dt[t == 1]} give wrong answers.
 \item A constant or a dataset: \code{set_quarter_position(pi)} changes \code{base::pi},
 and \code{set_quarter_position(rivers)} changes \code{datasets::rivers}, until R
-is restarted.
+is restarted. \code{set_quarter_position(.Machine$double.eps)} changes R's
+machine constants for the rest of the session, and every function that
+reads them: \code{\link[=all.equal]{all.equal()}} then takes 1 and 1.5 for equal.
+\item A locked binding is no protection: \code{lockBinding()} and a package's
+locked namespace stop assignment to a name, not a rewrite of the
+vector it holds, so \code{set_quarter_position(env$x)} rewrites \code{x} in a
+locked environment as well.
 \item A literal or a default argument in a function is part of the function
 (see below).
 }
@@ -69,8 +76,8 @@ wrappers nearly always, so the call then allocates as much as
 holds the new copy.
 
 \code{set_quarter_position()} cannot rewrite \code{x} in place, and returns a new
-double vector with the attributes of \code{x}, leaving \code{x} as it was, when \code{x}
-is
+double vector with the attributes of \code{x}, leaving \code{x} as it was and
+warning (see "When \code{x} is not rewritten"), when \code{x} is
 \itemize{
 \item a logical, integer, complex or raw vector, which is coerced to double;
 \item a compact sequence, such as \code{as.double(1:10)}, or R's wrapper of one,
@@ -82,6 +89,31 @@ answering \code{\link[=sum]{sum()}}, \code{\link[=sort]{sort()}} or \code{\link[
 
 \code{x <- set_quarter_position(x)} always works: it rewrites \code{x} in place
 wherever R allows it, and otherwise replaces \code{x} with the new vector.
+}
+
+\section{When \code{x} is not rewritten}{
+
+Where \code{x} could not be rewritten in place, \code{set_quarter_position()} warns
+with a condition of class \code{"plovenix_warning_copy"} (a subclass of
+\code{"plovenix_warning"} and \code{"warning"}) that says why and carries the type
+of \code{x} in its field \code{type}: a bare call \code{set_quarter_position(x)} would
+otherwise leave \code{x} as it was without a sign, its result being
+invisible. Where \code{x} was rewritten there is no warning.
+
+\code{x <- set_quarter_position(x)} warns too: the function cannot see that
+its result is kept, and the warning still says that memory was
+allocated where none was meant to be, as data.table's \code{set()} warns when
+it has to coerce. Code that means to accept any input that way silences
+this warning alone with
+\code{x <- suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")};
+code that does not need the rewrite uses \code{\link[=quarter_position]{quarter_position()}}, which
+never warns about it.
+
+The test reads the first value of \code{x} and of the result: where they
+differ, \code{x} was not rewritten, and where \code{x} holds one value, it holds
+its quarter position either way. A longer vector is decided by its last
+values and then by \code{\link[=identical]{identical()}} of \code{x} and the result, a few
+microseconds more.
 
 A call that ends with an error, of the package or of R (a locked
 \code{.Random.seed}, memory that cannot be had), leaves \code{x} as it was.
@@ -130,9 +162,13 @@ df <- data.frame(t = c(2020, 2020.25, 2020.5))
 df$q <- quarter_position(df$t)
 df
 
-# Integer input is coerced: the result is new and x is unchanged
+# Integer input is coerced: the result is new, x is unchanged, and a
+# warning says so
 i <- c(7L, 12L)
 print(set_quarter_position(i))
+i
+# Keeping the result works for any input; the warning can be silenced
+i <- suppressWarnings(set_quarter_position(i), classes = "plovenix_warning_copy")
 i
 
 # A literal is part of the function: rewriting it changes the function

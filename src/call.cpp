@@ -1,8 +1,8 @@
 // The library's R interface, the one file that meets Rcpp: the routines
 // rcpp_qtback() and rcpp_qtcopy(), which make an R object's quarter
-// positions, and the .Call entries around them, which R finds by name
-// through useDynLib(): Rcpp's random-number scope, and Rcpp's R condition
-// for a C++ exception.
+// positions, and the .Call entries around them and around its quarter
+// numbers, which R finds by name through useDynLib(): Rcpp's random-number
+// scope, and Rcpp's R condition for a C++ exception.
 //
 // No C++ object with a destructor is alive where R may raise an error (the
 // coercion, an allocation, GetRNGstate, PutRNGstate), so such an error
@@ -26,15 +26,20 @@
 
 namespace {
 
-// One rewrite, made ready: n values from src into dst (dst == src in
-// place), giving `result`. `source` holds src's memory.
+// One pass, made ready: n values from src into dst (dst == src in place),
+// or their quarter numbers into numbers, giving `result`. `source` holds
+// src's memory.
 struct pass {
   SEXP result;
   SEXP source;
   const double *src;
   double *dst;
+  int *numbers;
   R_xlen_t n;
 };
+
+// What a call makes of its argument.
+enum class make { positions_in_place, positions, numbers };
 
 // A new vector for the values of the double vector v, with its attributes.
 // Under R's wrappers, an ordinary vector is read by the pass itself; any
@@ -43,13 +48,33 @@ pass into_new_vector(SEXP v) {
   const R_xlen_t n = XLENGTH(v);
   SEXP out = PROTECT(plovenix::fresh_double_like(v));
   SEXP values = plovenix::unwrapped(v);
-  pass p = {out, v, nullptr, REAL(out), n};
+  pass p = {out, v, nullptr, REAL(out), nullptr, n};
   if (ALTREP(values)) {
     plovenix::read_values(values, n, p.dst);
     p.src = p.dst;
   } else {
     p.src = REAL_RO(values);
   }
+  UNPROTECT(1);
+  return p;
+}
+
+// A new integer vector for the quarter numbers of the double vector v, with
+// its attributes. Any ALTREP vector under R's wrappers is first read in
+// full into doubles of our own, while an R error may still happen.
+pass into_numbers(SEXP v) {
+  const R_xlen_t n = XLENGTH(v);
+  SEXP out = PROTECT(Rf_allocVector(INTSXP, n));
+  SHALLOW_DUPLICATE_ATTRIB(out, v);
+  SEXP values = plovenix::unwrapped(v);
+  pass p = {out, v, nullptr, nullptr, INTEGER(out), n};
+  if (ALTREP(values)) {
+    p.source = PROTECT(Rf_allocVector(REALSXP, n));
+    plovenix::read_values(values, n, REAL(p.source));
+    UNPROTECT(1);
+    values = p.source;
+  }
+  p.src = REAL_RO(values);
   UNPROTECT(1);
   return p;
 }
@@ -61,21 +86,32 @@ pass into_new_vector(SEXP v) {
 // any other ALTREP vector, and a coercion that hands back a vector held
 // elsewhere (an ALTREP class's cache of its doubles), go into a new vector.
 // A kernel path forced at build time that cannot run throws.
-pass prepare(SEXP x, bool in_place) {
+pass prepare(SEXP x, make what) {
   if (const char *why = plovenix::kernel_error()) throw std::runtime_error(why);
   SEXP v = PROTECT(Rcpp::r_cast<REALSXP>(x));
-  const bool ours = v == x ? in_place : !MAYBE_REFERENCED(v);
   pass p;
-  if (ours && plovenix::writable_in_place(v)) {
+  if (what == make::numbers) {
+    p = into_numbers(v);
+  } else if ((v == x ? what == make::positions_in_place
+                     : !MAYBE_REFERENCED(v)) &&
+             plovenix::writable_in_place(v)) {
     // For R's wrapper this is its writable data pointer, which first gives
     // it a payload of its own if another variable shares it.
     double *data = REAL(v);
-    p = pass{v, v, data, data, XLENGTH(v)};
+    p = pass{v, v, data, data, nullptr, XLENGTH(v)};
   } else {
     p = into_new_vector(v);
   }
   UNPROTECT(1);
   return p;
+}
+
+// The kernel's pass, which cannot fail.
+void run(const pass &p, double eps) {
+  if (p.numbers)
+    plovenix::quarter_numbers(p.src, p.numbers, p.n, eps);
+  else
+    plovenix::quarter_positions(p.src, p.dst, p.n);
 }
 
 // What a C++ exception out of prepare() becomes: Rcpp's condition for it,
@@ -114,13 +150,13 @@ void raise(const failure &f) {
 // scope, which is closed before the rewrite, because PutRNGstate allocates
 // and may fail (a locked seed). The pass draws no random numbers, so the
 // state written is the one a scope closed after it would write.
-SEXP entry(SEXP x, bool in_place) {
+SEXP entry(SEXP x, make what, double eps = 0) {
   Rcpp::internal::enterRNGScope();
-  pass p = {R_NilValue, R_NilValue, nullptr, nullptr, 0};
+  pass p = {R_NilValue, R_NilValue, nullptr, nullptr, nullptr, 0};
   failure f;
   bool failed = false;
   try {
-    p = prepare(x, in_place);
+    p = prepare(x, what);
   } catch (std::exception &e) {
     failed = true;
     describe(e, f);
@@ -134,7 +170,7 @@ SEXP entry(SEXP x, bool in_place) {
     UNPROTECT(3);
     return R_NilValue;
   }
-  plovenix::quarter_positions(p.src, p.dst, p.n);
+  run(p, eps);
   UNPROTECT(3);
   return p.result;
 }
@@ -144,21 +180,27 @@ SEXP entry(SEXP x, bool in_place) {
 // The routines, for C++ callers that bring their own scope and handlers:
 // a rejected type throws Rcpp::not_compatible; R's own errors are R errors.
 attribute_visible SEXP rcpp_qtback(SEXP x) {
-  const pass p = prepare(x, true);
-  plovenix::quarter_positions(p.src, p.dst, p.n);
+  const pass p = prepare(x, make::positions_in_place);
+  run(p, 0);
   return p.result;
 }
 
 attribute_visible SEXP rcpp_qtcopy(SEXP x) {
-  const pass p = prepare(x, false);
-  plovenix::quarter_positions(p.src, p.dst, p.n);
+  const pass p = prepare(x, make::positions);
+  run(p, 0);
   return p.result;
 }
 
 extern "C" attribute_visible SEXP plovenix_rcpp_qtback(SEXP x) {
-  return entry(x, true);
+  return entry(x, make::positions_in_place);
 }
 
 extern "C" attribute_visible SEXP plovenix_rcpp_qtcopy(SEXP x) {
-  return entry(x, false);
+  return entry(x, make::positions);
+}
+
+// The quarter numbers of x, where a value within eps of a quarter boundary
+// counts as on it; the R function checks eps.
+extern "C" attribute_visible SEXP plovenix_rcpp_qtnumber(SEXP x, SEXP eps) {
+  return entry(x, make::numbers, Rf_asReal(eps));
 }

@@ -3,7 +3,9 @@
 
 // The arithmetic kernel: plain C++ over double pointers, free of R, so that
 // it can be built, tested and timed on its own (tests/kernel). The
-// routines (call.cpp), the kernel's own files and its test include it.
+// routines (call.cpp), the kernel's own files and its test include it. It
+// gives quarter positions on the paths below, and quarter numbers on a
+// path that goes with each.
 //
 // Paths, fastest first (kernel_paths lists those compiled in):
 //   avx2+fma  x86-64, taken when the CPU and OS support AVX2 and FMA
@@ -18,6 +20,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PLOVENIX_X86_PATHS 1
@@ -43,6 +48,68 @@ inline double quarter_position(double v) {
 // dst[n - 1]. dst == src rewrites in place; otherwise the two ranges must not
 // overlap.
 void quarter_positions(const double *src, double *dst, std::ptrdiff_t n);
+
+// The value that R reads as an integer NA.
+constexpr int na_quarter = std::numeric_limits<int>::min();
+
+// Quarter number (1 to 4) of one decimal value, na_quarter for NaN and
+// infinite values: k mod 4 + 1, where k is the whole number nearest 4 * v
+// when 4 * v lies within 4 * eps of it (v within eps of a quarter
+// boundary), otherwise floor(4 * v). So decimal times that carry rounding
+// error, as a monthly time index does, get their calendar quarter, and the
+// last boundary of a unit is the first quarter of the next. A NaN `eps`
+// counts nothing as on a boundary.
+inline int quarter_number_wide(double v, double eps);
+
+inline int quarter_number(double v, double eps) {
+  // Below 2^49, 4 * v lies within 2^51 of 0, where adding 1.5 * 2^52 rounds
+  // it to a whole number k and leaves k's low bits in the sum's own: no
+  // call into libm, which would cost more than all the rest.
+  if (!(std::fabs(v) < 562949953421312.0)) return quarter_number_wide(v, eps);
+  const double w = v * 4.0;  // exact
+  const double sum = w + 6755399441055744.0;
+  const double k = sum - 6755399441055744.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &sum, sizeof bits);
+  // w - k is exact. Off a boundary below k, floor(w) is k - 1; a NaN or
+  // negative tolerance is 0, which counts nothing as on a boundary.
+  const double tolerance = eps * 4.0 >= 0.0 ? eps * 4.0 : 0.0;
+  const std::uint64_t below = w - k < -tolerance;
+  return static_cast<int>((bits - below) & 3) + 1;
+}
+
+// The same rule for values from 2^49 on, and for NaN and infinite values.
+inline int quarter_number_wide(double v, double eps) {
+  if (std::isnan(v - v)) return na_quarter;
+  const double w = v * 4.0;
+  // From 2^52 on every double is whole, and 4 * v may overflow.
+  if (!(std::fabs(w) < 18014398509481984.0)) return 1;
+  const double k = std::round(w);
+  const double q = std::fabs(w - k) <= eps * 4.0 ? k : std::floor(w);
+  const double m = std::fmod(q, 4.0);  // exact, with the sign of q
+  return static_cast<int>(m < 0 ? m + 4.0 : m) + 1;
+}
+
+// Writes the quarter numbers of src[0], ..., src[n - 1] to dst[0], ...,
+// dst[n - 1]; the two ranges must not overlap. It runs the path of
+// number_paths that goes with the path of quarter_positions(): AVX2 with
+// avx2+fma, SSE2 with sse4.1, the portable loop with any other, so that a
+// forced path forces both.
+void quarter_numbers(const double *src, int *dst, std::ptrdiff_t n, double eps);
+
+struct number_path {
+  const char *name;
+  // Same contract as quarter_numbers().
+  void (*run)(const double *src, int *dst, std::ptrdiff_t n, double eps);
+  bool (*supported)();
+};
+
+// Fastest first; the last entry is the portable loop, which always runs.
+extern const number_path number_paths[];
+extern const std::size_t n_number_paths;
+
+// Name of the path that quarter_numbers() runs, such as "avx2".
+const char *number_path_name();
 
 // Name of the path that quarter_positions() runs, such as "avx2+fma".
 const char *kernel_name();
@@ -89,6 +156,9 @@ bool has_sse41();
 bool has_avx2_fma();
 void run_sse41(const double *src, double *dst, std::ptrdiff_t n);
 void run_avx2_fma(const double *src, double *dst, std::ptrdiff_t n);
+// Quarter numbers: SSE2 is part of x86-64; AVX2 goes with avx2+fma.
+void numbers_sse2(const double *src, int *dst, std::ptrdiff_t n, double eps);
+void numbers_avx2(const double *src, int *dst, std::ptrdiff_t n, double eps);
 }  // namespace x86
 #endif
 

@@ -2,7 +2,8 @@
 // bit for bit, in place and copying: special values, random bit patterns,
 // every length from 0 to 70 with source and destination at every alignment,
 // so each vector head and tail is reached. Also checks how a path forced at
-// build time is looked up.
+// build time is looked up, and the loop of quarter numbers against a
+// reference of its own, written with libm, and against known quarters.
 //
 // With --list, prints the names of the paths this CPU supports instead,
 // fastest first.
@@ -337,6 +338,158 @@ bool check_dispatch(const std::vector<double> &in,
   return c.report();
 }
 
+// The rule of quarter numbers, written plainly: the whole number nearest
+// 4 * v where v lies within eps of it / 4, else floor(4 * v); mod 4, plus 1.
+int reference_number(double v, double eps) {
+  if (!std::isfinite(v)) return plovenix::na_quarter;
+  const double w = v * 4.0;
+  if (!std::isfinite(w)) return 1;
+  const double nearest = std::round(w);
+  const double k =
+      std::fabs(w - nearest) <= eps * 4.0 ? nearest : std::floor(w);
+  const double m = std::fmod(k, 4.0);
+  return static_cast<int>(m < 0 ? m + 4.0 : m) + 1;
+}
+
+// Monthly time indices as R's ts() and time() build them: the start, the
+// end 599 months later, and seq.int() between them, which counts from the
+// start up to the middle and from the end down after it. From every start
+// month of 1990 to 2025, with the calendar quarter of each month.
+void monthly_indices(std::vector<double> &values, std::vector<int> &quarters) {
+  const std::ptrdiff_t n = 600;
+  for (int year = 1990; year <= 2025; ++year)
+    for (int month = 0; month < 12; ++month) {
+      const double from = year + month / 12.0;
+      const double to = from + static_cast<double>(n - 1) / 12.0;
+      const double by = (to - from) / static_cast<double>(n - 1);
+      for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const double v = i == 0       ? from
+                         : i == n - 1 ? to
+                         : i < n / 2  ? from + static_cast<double>(i) * by
+                                     : to - static_cast<double>(n - 1 - i) * by;
+        values.push_back(v);
+        quarters.push_back(static_cast<int>((month + i) % 12 / 3 + 1));
+      }
+    }
+}
+
+// One path of quarter numbers, or the dispatcher: known quarters, monthly
+// indices, and the reference at every length, offset and tolerance.
+using numbers_fn = void (*)(const double *, int *, std::ptrdiff_t, double);
+
+bool check_numbers(const std::string &name, numbers_fn run,
+                   const std::vector<double> &random) {
+  check c("quarter numbers " + name);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const int na = plovenix::na_quarter;
+  struct {
+    double v, eps;
+    int want;
+  } known[] = {
+      {2020.0, 1e-5, 1},
+      {2020.25, 1e-5, 2},
+      {2020.5, 1e-5, 3},
+      {2020.75, 1e-5, 4},
+      {2020.1, 1e-5, 1},
+      {2020.6, 0, 3},
+      {2041.2499999999998, 1e-5, 2},  // April in a long monthly index
+      {2041.2499999999998, 0, 1},
+      {2020.999999999999, 1e-5, 1},
+      {2020.999999999999, 0, 4},
+      {2020.2500049, 1e-5, 2},
+      {2020.2499, 1e-5, 1},
+      {2020.2499999, nan, 1},  // a NaN tolerance puts nothing on a boundary
+      {-0.25, 1e-5, 4},
+      {-0.0, 0, 1},
+      {-1e-20, 0, 4},
+      {-1e-20, 1e-5, 1},
+      {0.9999999999999999, 0, 4},
+      {-0.9999999999999999, 0, 1},
+      {562949953421312.25, 0, 2},  // 2^49 + 1/4, past the fast range
+      {562949953421311.75, 0, 4},
+      {-562949953421312.25, 0, 4},
+      {4503599627370495.5, 0, 3},
+      {4503599627370496.0, 0, 1},
+      {1e300, 0, 1},
+      {-std::numeric_limits<double>::max(), 0, 1},
+      {nan, 1e-5, na},
+      {from_bits(0x7FF00000000007A2ULL), 1e-5, na},  // R's NA_real_
+      {inf, 1e-5, na},
+      {-inf, 1e-5, na},
+  };
+  for (const auto &k : known) {
+    // Alone, and as the first of eight, so that vector loops see it too.
+    double eight[8] = {k.v, k.v, k.v, k.v, k.v, k.v, k.v, k.v};
+    int got_eight[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    run(eight, got_eight, 8, k.eps);
+    int got = 0;
+    run(&k.v, &got, 1, k.eps);
+    for (int g : got_eight)
+      if (g != got) got = -1;
+    c.expect(got == k.want && plovenix::quarter_number(k.v, k.eps) == k.want,
+             "value " + std::to_string(k.v) + ", eps " + std::to_string(k.eps) +
+                 ": got " + std::to_string(got) + ", want " +
+                 std::to_string(k.want));
+  }
+
+  std::vector<double> months;
+  std::vector<int> calendar;
+  monthly_indices(months, calendar);
+  std::vector<int> got(months.size());
+  run(months.data(), got.data(), static_cast<std::ptrdiff_t>(months.size()),
+      1e-5);
+  long wrong = 0;
+  for (std::size_t i = 0; i < months.size(); ++i)
+    wrong += got[i] != calendar[i];
+  c.expect(wrong == 0, std::to_string(wrong) + " of " +
+                           std::to_string(months.size()) +
+                           " months of monthly indices in the wrong quarter");
+
+  // Every length at every source offset, for several tolerances; the
+  // destination must change only inside the slice.
+  std::vector<double> in(random);
+  in.insert(in.end(), months.begin(), months.begin() + 200);
+  const double tolerances[] = {0, 1e-5, 1e-3, 0.1, nan, -1.0};
+  const std::size_t size = max_offset + max_len + guard;
+  aligned_buffer src(size);
+  std::vector<int> dst(size + max_offset);
+  const int sentinel_int = -7;
+  for (double eps : tolerances) {
+    for (std::size_t base = 0; base + size <= in.size(); base += 997) {
+      std::copy(in.begin() + base, in.begin() + base + size, src.data());
+      for (std::size_t s = 0; s <= max_offset; ++s)
+        for (std::size_t d = 0; d <= 3; ++d)
+          for (std::size_t len = 0; len <= max_len; ++len) {
+            std::fill(dst.begin(), dst.end(), sentinel_int);
+            run(src.data() + s, dst.data() + d,
+                static_cast<std::ptrdiff_t>(len), eps);
+            for (std::size_t i = 0; i < dst.size(); ++i) {
+              const bool inside = i >= d && i < d + len;
+              const int want =
+                  inside ? reference_number(src[s + i - d], eps) : sentinel_int;
+              c.expect(dst[i] == want, "slice at " + std::to_string(s) + "/" +
+                                           std::to_string(d) + " len " +
+                                           std::to_string(len) + " index " +
+                                           std::to_string(i) + ": got " +
+                                           std::to_string(dst[i]) + ", want " +
+                                           std::to_string(want));
+            }
+          }
+    }
+    // All values in one run, so that the main loop sees every kind.
+    std::vector<int> all(in.size());
+    run(in.data(), all.data(), static_cast<std::ptrdiff_t>(in.size()), eps);
+    long differ = 0;
+    for (std::size_t i = 0; i < in.size(); ++i)
+      differ += all[i] != reference_number(in[i], eps);
+    c.expect(differ == 0, std::to_string(differ) +
+                              " values differ in one run, eps " +
+                              std::to_string(eps));
+  }
+  return c.report();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -372,6 +525,18 @@ int main(int argc, char **argv) {
     tally(copy.report());
   }
   tally(check_dispatch(in, want));
+  for (std::size_t p = 0; p < plovenix::n_number_paths; ++p) {
+    const plovenix::number_path &path = plovenix::number_paths[p];
+    if (!path.supported()) {
+      std::printf("skip quarter numbers %s: not supported by this CPU\n",
+                  path.name);
+      continue;
+    }
+    tally(check_numbers(path.name, path.run, in));
+  }
+  tally(check_numbers(
+      std::string("dispatched path ") + plovenix::number_path_name(),
+      plovenix::quarter_numbers, in));
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
 }

@@ -11,7 +11,11 @@ test_that("ALTREP vectors give a consistent result and stay unchanged", {
     for (f in list(quarter_position, set_quarter_position)) {
       x <- case$make()
       before <- unserialize(serialize(x, NULL))
-      got <- f(x)
+      if (identical(f, set_quarter_position)) {
+        expect_warning(got <- f(x), class = "plovenix_warning_copy")
+      } else {
+        got <- f(x)
+      }
       want <- base_quarter(as.double(before))
       expect_identical(got[], want, label = case$label)
       expect_identical(sum(got), sum(want), label = case$label)
@@ -27,7 +31,8 @@ test_that("an ALTREP double keeps its attributes in the copy", {
   # As when names are set on a long compact sequence: a wrapper of it.
   x <- .Internal(wrap_meta(as.double(1:4), 0L, 0L))
   names(x) <- c("a", "b", "c", "d")
-  expect_identical(set_quarter_position(x), c(a = 1, b = 1, c = 1, d = 1))
+  expect_warning(got <- set_quarter_position(x), class = "plovenix_warning_copy")
+  expect_identical(got, c(a = 1, b = 1, c = 1, d = 1))
   expect_identical(x[], c(a = 1, b = 2, c = 3, d = 4))
   expect_identical(sum(x), 10)
 })
@@ -39,7 +44,8 @@ test_that("a coercion that hands back a vector held elsewhere is not rewritten",
   make_cached <- getNativeSymbolInfo("make_cached", altrep_fixtures())
   for (f in list(quarter_position, set_quarter_position)) {
     x <- .Call(make_cached, c(7L, 12L, NA))
-    expect_same_bits(f(x), base_quarter(c(7, 12, NA)))
+    got <- suppressWarnings(f(x), classes = "plovenix_warning_copy")
+    expect_same_bits(got, base_quarter(c(7, 12, NA)))
     expect_identical(as.double(x), c(7, 12, NA))
   }
 })
@@ -53,9 +59,22 @@ test_that("a class that serves short regions, or none, is read in full", {
     for (f in list(quarter_position, set_quarter_position)) {
       x <- .Call(make_chunked, values, limit)
       label <- paste("at most", limit, "per region")
-      expect_same_bits(f(x), base_quarter(values), label = label)
+      got <- suppressWarnings(f(x), classes = "plovenix_warning_copy")
+      expect_same_bits(got, base_quarter(values), label = label)
       expect_same_bits(x[seq_along(x)], values, label = label)
     }
+  }
+})
+
+test_that("another package's ALTREP vector warns, whatever its values", {
+  skip_on_cran()
+  make_chunked <- getNativeSymbolInfo("make_chunked", altrep_fixtures())
+  # A class without a data pointer, with values at both ends that stay.
+  for (values in list(c(2020.25, 2020.5), c(1, 2020.5, 2020.75, 1), c(NaN, 2020.5, NaN))) {
+    x <- .Call(make_chunked, values, 100L)
+    expect_warning(got <- set_quarter_position(x), class = "plovenix_warning_copy")
+    expect_same_bits(got, base_quarter(values))
+    expect_same_bits(x[seq_along(x)], values)
   }
 })
 
@@ -86,7 +105,12 @@ test_that("a class whose methods raise R errors gets an R error and stays as it 
     for (f in c("quarter_position", "set_quarter_position")) {
       label <- paste(f, "with", paste(case$failing, collapse = ", "), "failing")
       x <- .Call(make_failing, values + 0, case$failing)
-      res <- tryCatch(match.fun(f)(x), error = identity)
+      # set_quarter_position() says that it could not rewrite x; that is
+      # test-not-rewritten.R's.
+      res <- tryCatch(
+        suppressWarnings(match.fun(f)(x), classes = "plovenix_warning_copy"),
+        error = identity
+      )
       if (inherits(res, "error")) {
         expect_match(conditionMessage(res), "^failing class: [a-z]+ refused$", label = label)
       } else {

@@ -2,8 +2,8 @@
 # is touched; zoo's decimal times lose their class; other classes pass.
 
 # Calls `fn(x)` as a user would and checks the refusal: its condition class,
-# its call, the class and the advice it names, and that x is bit for bit
-# as it was.
+# its call, the class and each piece of advice it names, and that x is bit
+# for bit as it was.
 expect_refused <- function(x, fn, cls, advice, label) {
   before <- serialize(x, NULL)
   call <- call(fn, quote(x))
@@ -20,10 +20,17 @@ expect_refused <- function(x, fn, cls, advice, label) {
   expect_identical(err$class_name, cls, label = label)
   expect_match(conditionMessage(err), sprintf("class \"%s\"", cls),
                fixed = TRUE, label = label)
-  expect_match(conditionMessage(err), advice, fixed = TRUE, label = label)
+  for (a in advice) expect_match(conditionMessage(err), a, fixed = TRUE, label = label)
 }
 
 both <- c("quarter_position", "set_quarter_position")
+# The functions that refuse the same classes; quarter_number()'s advice
+# names itself.
+all_fns <- c(both, "quarter_number")
+advice_of <- function(advice, fn) {
+  if (fn == "quarter_number") gsub("quarter_position(", "quarter_number(", advice, fixed = TRUE)
+  else advice
+}
 
 # The numbers alone; as.vector() would keep an S4 object's S4 bit.
 bare <- function(x) {
@@ -36,7 +43,10 @@ int64_bits <- readBin(writeBin(c(5L, 0L, 7L, 0L), raw()), "double", n = 2)
 
 quarter <- "For the calendar quarter, use `quarters(x)`."
 days <- "use `quarters(as.Date(x))`"
-series <- "use `cycle(x)`; for the positions of its time index, `quarter_position(time(x))`"
+# The advice for what may be decimal times after all: it must not lead
+# back to time(x), which gives other quarters for a shifted index.
+values <- "use `quarter_position(as.vector(x))`"
+series <- c("use `cycle(x)`; for its time index, `quarter_position(time(x))`", values)
 index <- "use `quarter_position(zoo::index(x))`"
 dates_index <- "`quarters(zoo::index(x))` where it holds dates"
 refused_cases <- list(
@@ -86,17 +96,47 @@ refused_cases <- list(
        advice = series, label = "data that differ at the first value"),
   list(x = ts(matrix(c(1.5, 2.5, 3.5, 4.5), 2), start = 2020, frequency = 4),
        cls = "mts", advice = series, label = "several series"),
+  list(x = time(UKgas) + 0.25, cls = "ts", advice = values,
+       label = "a time index shifted by a quarter"),
+  list(x = time(UKgas) - 1 / 8, cls = "ts", advice = values,
+       label = "a time index shifted by half a quarter"),
+  list(x = stats::lag(time(UKgas), 1), cls = "ts", advice = values,
+       label = "a lagged time index"),
+  list(x = structure(c(1.25, 2.5), tsp = c(NA, NA, 4), class = "ts"), cls = "ts",
+       advice = values, label = "a tsp without start and end"),
+  list(x = structure(c(1.25, 2.5), class = "ts"), cls = "ts", advice = values,
+       label = "a ts without tsp"),
   list(x = structure(c(1.5, 2.5), index = 1:2, class = "zoo"), cls = "zoo",
        advice = index, label = "zoo fixture"),
   list(x = structure(c(1.5, 2.5), index = c(0, 86400), class = c("xts", "zoo")),
        cls = "xts", advice = index, label = "xts fixture")
 )
 
-test_that("classes that do not hold decimal times are refused by both functions", {
+test_that("classes that do not hold decimal times are refused by every function", {
   for (case in refused_cases) {
-    for (fn in both) {
-      expect_refused(case$x, fn, case$cls, case$advice, case$label)
+    for (fn in all_fns) {
+      expect_refused(case$x, fn, case$cls, advice_of(case$advice, fn), case$label)
     }
+  }
+})
+
+test_that("the advice for a derived time index gives the quarters of its values", {
+  # time(x) of these is another index, whose quarters are not theirs.
+  index <- time(UKgas)
+  cases <- list(
+    list(x = index + 0.25, want = rep(c(2L, 3L, 4L, 1L), length.out = length(index)),
+         label = "shifted by a quarter"),
+    list(x = stats::lag(index, 1), want = rep(1:4, length.out = length(index)),
+         label = "lagged"),
+    list(x = index - 1 / 8, want = rep(c(4L, 1L, 2L, 3L), length.out = length(index)),
+         label = "shifted by half a quarter")
+  )
+  for (case in cases) {
+    expect_identical(quarter_number(as.vector(case$x)), case$want, label = case$label)
+    expect_identical(quarter_position(as.vector(case$x)), base_quarter(as.vector(case$x)),
+                     label = case$label)
+    expect_false(identical(as.vector(quarter_number(time(case$x))), case$want),
+                 label = case$label)
   }
 })
 
@@ -145,6 +185,8 @@ test_that("every refusal message reads as pinned", {
     list(x = structure(2020.25, class = "yearqtr"), label = "yearqtr in place"),
     list(x = structure(2020.25, class = "yearmon"), label = "yearmon in place")
   )
+  # quarter_number() names itself in the advice for a series.
+  numbers <- Filter(function(case) case$cls %in% c("ts", "mts", "zoo"), refused_cases)
   message_of <- function(fn, x) conditionMessage(tryCatch(fn(x), error = identity))
   messages <- c(
     vapply(refused_cases, function(case) {
@@ -152,6 +194,9 @@ test_that("every refusal message reads as pinned", {
     }, ""),
     vapply(in_place, function(case) {
       paste0("[", case$label, "]\n", message_of(set_quarter_position, case$x))
+    }, ""),
+    vapply(numbers, function(case) {
+      paste0("[quarter_number(): ", case$label, "]\n", message_of(quarter_number, case$x))
     }, "")
   )
   expect_snapshot(writeLines(messages))

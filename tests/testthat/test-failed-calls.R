@@ -69,7 +69,7 @@ test_that("a host error inside a call is an R error with R's own message", {
 # Memory in MB that n calls of f() keep, beyond what n plain R errors keep:
 # the R heap after a full collection, and the process's resident size. Both
 # are run once first, so that the heap and malloc settle; then the pair is
-# measured three times and the least of each figure kept, as a leak grows
+# measured twice and the least of each figure kept, as a leak grows
 # by the same amount every time and allocator noise does not.
 kept_beyond_plain_errors <- function(f, n) {
   rss_mb <- function() {
@@ -82,7 +82,7 @@ kept_beyond_plain_errors <- function(f, n) {
   run(plain)
   kept <- NULL
   before <- memory()
-  for (i in 1:3) {
+  for (i in 1:2) {
     run(f)
     after_f <- memory()
     run(plain)

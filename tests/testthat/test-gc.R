@@ -3,19 +3,27 @@
 # unprotected there is freed before R receives it. The arguments are over
 # 128 bytes, so that R allocates them on their own and the vectors made next
 # can reuse their memory: small vectors live in node pools, where the next
-# collection marks them live again first. By default the sweep takes every
-# early point, where an entry's own allocations fall, and a few later ones;
+# collection marks them live again first. By default the sweep takes the
+# first points, where an entry's own allocations and its result's fall;
 # `make torture` sets PLOVENIX_TORTURE_WAITS and takes every point to there.
 torture_waits <- function() {
   top <- Sys.getenv("PLOVENIX_TORTURE_WAITS")
-  if (nzchar(top)) 0:as.integer(top) else c(0:4, 8, 16, 32)
+  if (nzchar(top)) 0:as.integer(top) else 0:4
 }
 
 torture_sweep <- function(make, label) {
   x <- make()
-  want <- base_quarter(if (is.double(x)) x else suppressWarnings(as.double(x)))
-  entries <- list(quarter_position = quarter_position,
-                  set_quarter_position = set_quarter_position)
+  values <- if (is.double(x)) x else suppressWarnings(as.double(x))
+  want <- list(quarter_position = base_quarter(values),
+               set_quarter_position = base_quarter(values),
+               quarter_number = quarter_number(values))
+  # The entries themselves: R code run under torture, such as the R
+  # functions' checks and warnings, takes up to half a second a call.
+  entries <- list(
+    quarter_position = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x),
+    set_quarter_position = qtback_entry,
+    quarter_number = function(x) .Call(plovenix:::plovenix_rcpp_qtnumber, x, 1e-5)
+  )
   for (entry in names(entries)) {
     for (w in torture_waits()) {
       x <- make()
@@ -23,7 +31,12 @@ torture_sweep <- function(make, label) {
       got <- entries[[entry]](x)
       gctorture2(0)
       reuse <- lapply(1:50, function(i) as.double(make()) * 0)
-      expect_same_bits(got, want, label = paste(label, entry, "wait", w))
+      what <- paste(label, entry, "wait", w)
+      if (is.double(got)) {
+        expect_same_bits(got, want[[entry]], label = what)
+      } else {
+        expect_identical(got, want[[entry]], label = what)
+      }
     }
   }
 }

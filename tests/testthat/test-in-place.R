@@ -2,7 +2,7 @@ test_that("set_quarter_position() rewrites a double vector in place", {
   x <- c(2020, 2020.25, 2020.5, 2020.75)
   y <- x
   addr <- address(x)
-  expect_invisible(res <- set_quarter_position(x))
+  expect_warning(expect_invisible(res <- set_quarter_position(x)), NA)
   expect_identical(address(res), addr)
   expect_identical(x, c(1, 2, 3, 4))
   # y shared x's memory, so it changed too, as documented.
@@ -11,7 +11,7 @@ test_that("set_quarter_position() rewrites a double vector in place", {
 
 test_that("set_quarter_position() returns a new vector for other types", {
   x <- c(1L, 2L)
-  res <- set_quarter_position(x)
+  expect_warning(res <- set_quarter_position(x), class = "plovenix_warning_copy")
   expect_false(identical(address(res), address(x)))
   expect_identical(x, c(1L, 2L))
 })

@@ -9,7 +9,12 @@ test_that("each accepted type is coerced to double, leaving the argument as it w
   for (case in cases) {
     before <- case$x
     for (f in list(quarter_position, set_quarter_position)) {
-      got <- f(case$x)
+      # set_quarter_position() says that it could not rewrite x.
+      if (identical(f, set_quarter_position)) {
+        expect_warning(got <- f(case$x), class = "plovenix_warning_copy")
+      } else {
+        got <- f(case$x)
+      }
       expect_identical(got, case$want, label = case$label)
       expect_identical(case$x, before, label = case$label)
     }

@@ -30,7 +30,8 @@ expect_rewritten_in_place <- function(case) {
   made <- case$make()
   x <- made$x
 
-  expect_identical(address(set_quarter_position(x)), address(x), label = label)
+  expect_warning(res <- set_quarter_position(x), NA)
+  expect_identical(address(res), address(x), label = label)
   expect_same_bits(values(x), want, label = label)
   expect_identical(attributes(x), kept, label = label)
   expect_same_bits(sum(x), sum(want), label = label)
@@ -127,7 +128,7 @@ test_that("other ALTREP vectors and wrappers of them are copied, untouched", {
     want <- base_quarter(values(reference))
     label <- case$label
 
-    got <- set_quarter_position(x)
+    expect_warning(got <- set_quarter_position(x), class = "plovenix_warning_copy")
     expect_false(identical(address(got), address(x)), label = label)
     expect_same_bits(values(got), want, label = label)
     expect_same_bits(sum(got), sum(want), label = label)

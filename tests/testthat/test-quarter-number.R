@@ -1,0 +1,196 @@
+# quarter_number(): the quarter of each decimal time, a value within ts.eps
+# of a boundary counting as on it.
+
+# The rule in base R: the whole number nearest 4 * x where x lies within
+# eps of it / 4, else floor(4 * x); mod 4, plus 1. From 2^52 on every double
+# is whole, and 4 * x may overflow.
+base_number <- function(x, eps = 1e-5) {
+  w <- 4 * x
+  k <- ifelse(abs(w - round(w)) <= 4 * eps, round(w), floor(w))
+  q <- as.integer(k - 4 * floor(k / 4)) + 1L
+  q[abs(x) >= 2^52] <- 1L
+  q[!is.finite(x)] <- NA_integer_
+  q
+}
+
+# The calendar quarter of each observation of a monthly series.
+calendar_quarter <- function(s) as.integer((cycle(s) - 1) %/% 3 + 1)
+
+test_that("quarter_number() gives the quarter of each value", {
+  cases <- list(
+    list(x = c(2020, 2020.25, 2020.5, 2020.75, 2021), want = c(1L, 2L, 3L, 4L, 1L),
+         label = "quarters"),
+    list(x = c(2020.1, 2020.3, 2020.6, 2020.9), want = 1:4, label = "between quarters"),
+    list(x = c(-0.25, -0.5, -1, -0.9), want = c(4L, 3L, 1L, 1L), label = "negatives"),
+    list(x = c(2041.2499999999998, 2020.999999999999, 2020.2500049),
+         want = c(2L, 1L, 2L), label = "within ts.eps of a boundary"),
+    list(x = c(2020.2499, 2020.7499), want = c(1L, 3L), label = "just outside ts.eps"),
+    list(x = c(NA, NaN, Inf, -Inf), want = rep(NA_integer_, 4), label = "NA, NaN, Inf"),
+    list(x = c(0, -0, 5e-324, -5e-324, 0.9999999999999999), want = c(1L, 1L, 1L, 1L, 1L),
+         label = "zeros, subnormals and a fraction within ts.eps of 1"),
+    list(x = c(2^49 + 0.25, -2^49 - 0.25, 2^52 - 0.5, 2^52, 1e300, -.Machine$double.xmax),
+         want = c(2L, 4L, 3L, 1L, 1L, 1L), label = "large values"),
+    list(x = numeric(), want = integer(), label = "empty")
+  )
+  for (case in cases) {
+    expect_identical(quarter_number(case$x), case$want, label = case$label)
+  }
+})
+
+test_that("quarter_number() agrees with the rule on seeded random values", {
+  set.seed(21)
+  x <- c(runif(5000, -3000, 3000), round(runif(5000, 1900, 2100) * 4) / 4,
+         round(runif(5000, 1900, 2100) * 12) / 12 + runif(5000, -2e-5, 2e-5))
+  for (eps in c(0, 1e-5, 1e-3, 0.1)) {
+    expect_identical(quarter_number(x, ts.eps = eps), base_number(x, eps),
+                     label = paste("ts.eps", eps))
+  }
+})
+
+test_that("every month of a long monthly index gets its calendar quarter", {
+  # Fifty years of months hold values such as 2041.2499999999998 for April,
+  # whose quarter position is just below 2, so floor() of it is wrong; on
+  # R 4.2, in 46 of these series. Each start month of 1990 to 2025.
+  starts <- expand.grid(month = 1:12, year = 1990:2025)
+  wrong <- character()
+  for (i in seq_len(nrow(starts))) {
+    start <- c(starts$year[[i]], starts$month[[i]])
+    s <- ts(seq_len(600), start = start, frequency = 12)
+    if (!identical(as.vector(quarter_number(time(s))), calendar_quarter(s))) {
+      wrong <- c(wrong, paste(start, collapse = "-"))
+    }
+  }
+  expect_identical(wrong, character())
+})
+
+test_that("a zoo yearmon gets its calendar quarter in every month", {
+  # Fixtures as zoo builds them, (year * 12 + month - 1) / 12, so the test
+  # runs without zoo too.
+  months <- 0:(12 * 50 - 1)
+  ym <- structure((1990 * 12 + months) / 12, class = "yearmon")
+  expect_identical(quarter_number(ym), as.integer(months %% 12 %/% 3 + 1))
+  skip_if_not_installed("zoo")
+  ym <- zoo::as.yearmon(2018 + 3 / 12) + months / 12
+  expect_identical(quarter_number(ym), as.integer((months + 3) %% 12 %/% 3 + 1))
+  yq <- zoo::as.yearqtr(c("2020 Q1", "2020 Q2", "2021 Q3", "1999 Q4", NA))
+  expect_identical(quarter_number(yq), as.integer(stats::cycle(yq)))
+})
+
+test_that("quarter_number() keeps the attributes that quarter_position() keeps", {
+  quarterly <- time(ts(1:6, start = c(2020, 3), frequency = 4))
+  cases <- list(
+    list(x = quarterly, label = "a series' time index"),
+    list(x = c(a = 0.25, b = 1.5), label = "names"),
+    list(x = matrix(c(1.25, 2.5, 3.75, 4), 2), label = "matrix"),
+    list(x = structure(c(1.5, 2.75), class = "odd", note = "kept"),
+         label = "a class of the user's"),
+    list(x = c(a = 1L, b = 2L), label = "names of a coerced integer"),
+    list(x = structure(c(a = 2020, b = 2020.25), class = "yearqtr"),
+         label = "yearqtr, whose class goes")
+  )
+  for (case in cases) {
+    before <- serialize(case$x, NULL)
+    got <- quarter_number(case$x)
+    expect_true(is.integer(got), label = case$label)
+    expect_identical(attributes(got), attributes(quarter_position(case$x)),
+                     label = case$label)
+    expect_identical(serialize(case$x, NULL), before, label = case$label)
+  }
+  expect_identical(quarter_number(quarterly),
+                   ts(c(3L, 4L, 1L, 2L, 3L, 4L), start = c(2020, 3), frequency = 4))
+})
+
+test_that("other types are coerced, and compact sequences are read as they are", {
+  cases <- list(
+    list(x = c(7L, NA), want = c(1L, NA), label = "integer"),
+    list(x = c(TRUE, NA), want = c(1L, NA), label = "logical"),
+    list(x = as.raw(c(0, 255)), want = c(1L, 1L), label = "raw"),
+    list(x = c(1.25 + 0i, -0.5 + 0i), want = c(2L, 3L), label = "complex"),
+    list(x = 3:6, want = rep(1L, 4), label = "compact integer sequence"),
+    list(x = as.double(1:4), want = rep(1L, 4), label = "compact double sequence")
+  )
+  for (case in cases) {
+    before <- case$x
+    expect_identical(quarter_number(case$x), case$want, label = case$label)
+    expect_identical(case$x, before, label = case$label)
+  }
+  x <- as.double(1:1000)
+  quarter_number(x)
+  expect_false(grepl("expanded", utils::capture.output(.Internal(inspect(x, 0L)))[[1]]))
+})
+
+test_that("ts.eps is the tolerance, read from the option by default", {
+  x <- c(2020.2499, 2020.999999999999)
+  expect_identical(quarter_number(x), c(1L, 1L))
+  expect_identical(quarter_number(x, ts.eps = 0), c(1L, 4L))
+  expect_identical(quarter_number(x, ts.eps = 1e-3), c(2L, 1L))
+  expect_identical(quarter_number(x, ts.eps = 0L), c(1L, 4L))
+  withr::local_options(ts.eps = 1e-3)
+  expect_identical(quarter_number(x), c(2L, 1L))
+})
+
+bad_eps <- list(
+  list(eps = NA, label = "NA"),
+  list(eps = NA_real_, label = "NA_real_"),
+  list(eps = -1e-5, label = "negative"),
+  list(eps = Inf, label = "infinite"),
+  list(eps = c(1e-5, 1e-4), label = "two values"),
+  list(eps = numeric(), label = "empty"),
+  list(eps = "1e-5", label = "text"),
+  list(eps = NULL, label = "NULL"),
+  list(eps = factor("1"), label = "factor")
+)
+
+test_that("a ts.eps that is no tolerance is refused, as argument or option", {
+  for (case in bad_eps) {
+    err <- tryCatch(quarter_number(2020.25, ts.eps = case$eps), error = identity)
+    expect_s3_class(err, c("plovenix_error_argument", "plovenix_error", "error",
+                           "condition"), exact = TRUE)
+    expect_identical(err$argument, "ts.eps", label = case$label)
+    expect_identical(conditionCall(err), quote(quarter_number(2020.25, ts.eps = case$eps)),
+                     label = case$label)
+  }
+  withr::local_options(ts.eps = -1)
+  expect_error(quarter_number(2020.25), class = "plovenix_error_argument")
+})
+
+test_that("the ts.eps refusals read as pinned", {
+  messages <- vapply(bad_eps, function(case) {
+    err <- tryCatch(quarter_number(2020.25, ts.eps = case$eps), error = identity)
+    paste0("[", case$label, "]\n", conditionMessage(err))
+  }, "")
+  expect_snapshot(writeLines(messages))
+})
+
+test_that("other types are refused by quarter_number() and by its entry", {
+  cases <- list(
+    list(x = c("2020.25", "a"), type = "character", advice = "`zoo::as.yearqtr(x)`"),
+    list(x = list(1.25, 2), type = "list", advice = "`unlist(x)`"),
+    list(x = NULL, type = "NULL", advice = "check its name"),
+    list(x = mean, type = "closure", advice = "not the function")
+  )
+  for (case in cases) {
+    err <- tryCatch(quarter_number(case$x), error = identity)
+    expect_s3_class(err, c("plovenix_error_type", "plovenix_error",
+                           "Rcpp::not_compatible", "C++Error", "error", "condition"),
+                    exact = TRUE)
+    expect_match(conditionMessage(err), "quarter_number()", fixed = TRUE)
+    expect_match(conditionMessage(err), case$advice, fixed = TRUE)
+    err <- tryCatch(.Call(plovenix:::plovenix_rcpp_qtnumber, case$x, 1e-5),
+                    error = identity)
+    expect_s3_class(err, c("Rcpp::not_compatible", "C++Error", "error", "condition"),
+                    exact = TRUE)
+    expect_identical(
+      conditionMessage(err),
+      sprintf("Not compatible with requested type: [type=%s; target=double].", case$type)
+    )
+  }
+})
+
+test_that("the entry takes a tolerance that is no number as none", {
+  # The R function checks it; a caller of .Call gets floor() of 4 * x.
+  entry <- function(eps) .Call(plovenix:::plovenix_rcpp_qtnumber, 2020.999999999999, eps)
+  expect_identical(entry(1e-5), 1L)
+  expect_identical(entry(NA_real_), 4L)
+  expect_identical(suppressWarnings(entry("a")), 4L)
+})
