@@ -135,7 +135,8 @@ check-cran: deps $(TARBALL)  ## R CMD check --as-cran, without the network
 
 # The dynamic symbols of the installed library: exactly the .Call entries and
 # the routines behind them, nothing of the kernel or of Rcpp.
-SYMBOLS := plovenix_rcpp_qtback plovenix_rcpp_qtcopy plovenix_rcpp_qtnumber rcpp_qtback rcpp_qtcopy
+SYMBOLS := plovenix_rcpp_qtback plovenix_rcpp_qtcopy plovenix_rcpp_qtnumber plovenix_same_vector \
+           rcpp_qtback rcpp_qtcopy
 symbols: install  ## the library exports its .Call entries and routines only
 	tools/check-symbols.sh $(LIB)/$(PKG)/libs/$(PKG).so $(SYMBOLS)
 

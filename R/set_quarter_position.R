@@ -157,33 +157,11 @@ set_quarter_position <- function(x) {
     check_input(x, "set_quarter_position", in_place = TRUE, call = sys.call())
   }
   res <- .Call(plovenix_rcpp_qtback, x)
-  # A first value that differs from the result's says at once that x was
-  # not rewritten. One that agrees settles a vector of one value, which then
-  # holds its quarter position either way; rewritten() decides the rest.
-  same <- .subset(x, 1L) == .subset(res, 1L)
-  if (!is.double(x) || !(is.na(same) || same) ||
-      (length(x) > 1L && !rewritten(x, res))) {
-    warn_not_rewritten(x, sys.call())
-  }
+  # The result is x itself exactly where x was rewritten; the library
+  # compares the two pointers, which no R function does without reading
+  # the data (and so expanding a compact sequence).
+  if (!.Call(plovenix_same_vector, x, res)) warn_not_rewritten(x, sys.call())
   invisible(res)
-}
-
-# Whether the double vector x, of two values or more, whose first value
-# agrees with the result's, was rewritten. The result is x itself exactly
-# when x was rewritten, which identical() sees first, by comparing
-# pointers; on a vector that was not, it would go on to read all of x
-# through its data pointer, which expands a compact sequence for good and
-# which another package's ALTREP class may refuse (and a class without one
-# cannot have been written through). So the last values answer first where
-# they differ: both ends agree only where x holds values that the
-# transform leaves as they are (1, 7/3, 11/3, NaN), never at both ends of
-# a compact sequence.
-rewritten <- function(x, res) {
-  n <- length(x)
-  # NA where both are NaN.
-  differ <- .subset2(x, n) != .subset2(res, n)
-  if (!is.na(differ) && differ) return(FALSE)
-  tryCatch(identical(x, res), error = function(e) FALSE)
 }
 
 warn_not_rewritten <- function(x, call) {

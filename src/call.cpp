@@ -204,3 +204,9 @@ extern "C" attribute_visible SEXP plovenix_rcpp_qtcopy(SEXP x) {
 extern "C" attribute_visible SEXP plovenix_rcpp_qtnumber(SEXP x, SEXP eps) {
   return entry(x, make::numbers, Rf_asReal(eps));
 }
+
+// For set_quarter_position(), which warns where it could not rewrite x:
+// whether the in-place entry's result is x itself.
+extern "C" attribute_visible SEXP plovenix_same_vector(SEXP x, SEXP result) {
+  return Rf_ScalarLogical(x == result);
+}
