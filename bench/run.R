@@ -60,35 +60,39 @@ stopifnot(
 cat("All candidates agree on a mixed input of", length(mixed), "values.\n\n")
 
 # 2. Median and slowest call, and allocations, over n. Every timed call
-#    gets a fresh copy of the same input, made just before it and not
-#    timed, so that no call meets what an in-place one rewrote. The
-#    candidates take turns call by call, in an order that rotates, so that
-#    a slow spell of the machine falls on all of them alike. From 1e6 on,
-#    the garbage is collected before each call, so that no call pays for a
-#    collection that another's results set off. Allocations are those of
-#    one call.
+#    gets a fresh copy of the same input, made before it and not timed, so
+#    that no call meets what an in-place one rewrote. Below 1e5 elements a
+#    call lasts a few microseconds, near the clock's resolution, so a
+#    sample there is the mean of a batch of calls, each on its own copy.
+#    The candidates take turns sample by sample, in an order that rotates,
+#    so that a slow spell of the machine falls on all of them alike. From
+#    1e6 on, the garbage is collected before each sample, so that none pays
+#    for a collection that another's results set off. Allocations are those
+#    of one call.
 sizes <- c(1, 1e2, 1e4, 1e5, 1e6, 1e7, 1e8)
-calls_at <- c(2000, 2000, 500, 200, 40, 12, 5)
-time_call <- function(f, v) {
+samples_at <- c(200, 200, 100, 200, 40, 12, 5)
+batch_at <- c(100, 100, 10, 1, 1, 1, 1)
+time_calls <- function(f, inputs) {
   t0 <- bench::hires_time()
-  f(v)
-  bench::hires_time() - t0
+  for (v in inputs) f(v)
+  (bench::hires_time() - t0) / length(inputs)
 }
 set.seed(2)
 rows <- list()
 for (k in seq_along(sizes)) {
   n <- sizes[k]
   x <- runif(n, 1900, 2100)
-  times <- matrix(0, calls_at[k], length(candidates), dimnames = list(NULL, names(candidates)))
-  for (i in seq_len(calls_at[k])) {
+  times <- matrix(0, samples_at[k], length(candidates),
+                  dimnames = list(NULL, names(candidates)))
+  for (i in seq_len(samples_at[k])) {
     turn <- (seq_along(candidates) + i - 2) %% length(candidates) + 1
     for (name in names(candidates)[turn]) {
-      v <- x + 0
+      inputs <- lapply(seq_len(batch_at[k]), function(j) x + 0)
       if (n >= 1e6) invisible(gc())
-      times[i, name] <- time_call(candidates[[name]], v)
+      times[i, name] <- time_calls(candidates[[name]], inputs)
     }
   }
-  rm(v)
+  rm(inputs)
   memory <- vapply(candidates, function(f) {
     v <- x + 0
     as.numeric(bench::bench_memory(f(v))$mem_alloc)
@@ -207,6 +211,8 @@ write.csv(never_slower, file.path(out_dir, "never-slower.csv"), row.names = FALS
 #    which gives the wrapper a copy of its own. tests/testthat/
 #    test-allocations.R holds the same rules.
 memory_of <- function(call) as.numeric(bench::bench_memory(call)$mem_alloc)
+# The class rules' first call compiles them, which allocates: not counted.
+invisible(set_quarter_position(time(ts(1, start = 1, frequency = 4))))
 one_value <- 2020.25 + 0
 seed_bytes <- memory_of(set_quarter_position(one_value))
 n7 <- 1e7
@@ -227,6 +233,7 @@ shared_later <- memory_of(set_quarter_position(wrapped))
 # zoo's yearqtr loses its class on the way: a long one is unclassed into a
 # wrapper of the same data, so it too costs one vector.
 yearqtr_bytes <- if (requireNamespace("zoo", quietly = TRUE)) {
+  invisible(quarter_position(zoo::as.yearqtr(2020.25)))
   quarters <- zoo::as.yearqtr(1960 + (seq_len(n7) - 1) / 4)
   memory_of(quarter_position(quarters))
 } else {
@@ -249,9 +256,8 @@ allocs <- data.frame(
 )
 allocs <- allocs[!is.na(allocs$allocated), ]
 print(allocs, row.names = FALSE)
-stopifnot(result_bytes == vector_bytes + seed_bytes,
-          time_first == result_bytes, shared_first == result_bytes,
-          shared_later == seed_bytes)
+stopifnot(result_bytes == vector_bytes + seed_bytes, time_first == result_bytes,
+          shared_first == result_bytes, shared_later == seed_bytes)
 rm(x7, index, payload, wrapped)
 
 # 6. Nanoseconds per element against n, log-log: the medians, and beside
@@ -313,15 +319,17 @@ lines_md <- c(
   sprintf("Measured on %s.", cpu),
   "",
   strwrap(sprintf(paste(
-    "Median times of single calls, n = 1 to 1e8: %s calls of each candidate",
-    "(from n = 1 up), each on a fresh copy of the same input, the candidates",
-    "taking turns; from 1e6 on, after a garbage collection. In place:",
+    "Median times per call, n = 1 to 1e8, each call on a fresh copy of the",
+    "same input: %s samples of each candidate (from n = 1 up), the",
+    "candidates taking turns; below 1e5 a sample is the mean of %s calls, and",
+    "from 1e6 on it follows a garbage collection. In place:",
     "`set_quarter_position` and the plain pass. Copying: `quarter_position`,",
-    "the base R formulas and `x + 0`."), paste(calls_at, collapse = ", ")), 76),
+    "the base R formulas and `x + 0`."), paste(samples_at, collapse = ", "),
+    paste(batch_at[batch_at > 1], collapse = ", ")), 76),
   "",
   time_table("median"),
   "",
-  "Slowest call of the same calls:",
+  "Slowest sample of the same run (below 1e5, the mean of its batch):",
   "",
   time_table("worst"),
   "",
