@@ -344,9 +344,10 @@ lines_md <- c(
   "",
   strwrap(sprintf(paste(
     "`quarter_position(x)` against `x + 0`, in a new R process: %d runs at each",
-    "n, each on a fresh input, the two timed back to back in alternating order",
-    "after a garbage collection; below 1e6 a run is the mean of 1e6 / n calls.",
-    "Back to back, and again with the machine idle for %g s before each run.",
+    "n, each timing both in alternating order, each call on its own fresh copy",
+    "of the run's input after a garbage collection; below 1e6 a call's time is",
+    "the mean of 1e6 / n calls. Back to back, and again with the machine idle",
+    "for %g s before each call.",
     "The target: a mean at most `x + 0`'s, and a slowest run at most twice its",
     "slowest."), n_runs, max(fresh_runs$gap)), 76),
   "",
