@@ -7,7 +7,7 @@ suppressPackageStartupMessages({
 })
 
 rounds <- 25
-iterations <- 2e4
+iterations <- 1e4
 
 # bench::mark() evaluates each expression many times, and the in-place
 # calls rewrite their input. 1 is its own quarter position, so every call

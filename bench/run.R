@@ -70,7 +70,7 @@ cat("All candidates agree on a mixed input of", length(mixed), "values.\n\n")
 #    for a collection that another's results set off. Allocations are those
 #    of one call.
 sizes <- c(1, 1e2, 1e4, 1e5, 1e6, 1e7, 1e8)
-samples_at <- c(200, 200, 100, 200, 40, 12, 5)
+samples_at <- c(100, 100, 50, 100, 40, 12, 5)
 batch_at <- c(100, 100, 10, 1, 1, 1, 1)
 time_calls <- function(f, inputs) {
   t0 <- bench::hires_time()
