@@ -29,12 +29,10 @@ runs <- list()
 for (gap in c(0, idle_gap)) {
   for (n in sizes) {
     calls <- max(1, round(1e6 / n))
-    # The first vectors of a new size may cost the process memory it has
-    # not held yet, whichever candidate meets them: untimed calls of each.
-    warm <- runif(n, 1900, 2100)
-    for (f in candidates) per_call(f, warm, calls)
-    rm(warm)
-    for (r in seq_len(n_runs)) {
+    # The first run of a new size may cost the process memory it has not
+    # held yet, and would charge it to whichever call comes first in it:
+    # run 0 is the same run, untimed.
+    for (r in 0:n_runs) {
       x <- runif(n, 1900, 2100)
       inputs <- list(x + 0, x + 0)
       invisible(gc())
@@ -43,7 +41,7 @@ for (gap in c(0, idle_gap)) {
       times <- c(per_call(candidates[[order[1]]], inputs[[1]], calls),
                  per_call(candidates[[order[2]]], inputs[[2]], calls))
       names(times) <- order
-      runs[[length(runs) + 1]] <- data.frame(
+      if (r > 0) runs[[length(runs) + 1]] <- data.frame(
         gap = gap, n = n, run = r, first = order[1],
         quarter_position = times[["quarter_position"]], copy_pass = times[["copy_pass"]]
       )
