@@ -7,10 +7,14 @@ suppressPackageStartupMessages({
 })
 
 rounds <- 25
-iterations <- 2e4
+iterations <- 1e4
 
-x <- 2020.25
-time_index <- time(ts(1, start = c(2020, 2), frequency = 4))
+# bench::mark() evaluates each expression many times, and the in-place
+# calls rewrite their input. 1 is its own quarter position, so every call
+# meets the values a fresh input would have, and the index stays a time
+# index, which the next call accepts again.
+x <- 1
+time_index <- time(ts(1, start = 1, frequency = 4))
 # The rule looks only at the class, so zoo is not needed for a yearqtr.
 yearqtr <- structure(2020.25, class = "yearqtr")
 

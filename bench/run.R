@@ -59,63 +59,77 @@ stopifnot(
 )
 cat("All candidates agree on a mixed input of", length(mixed), "values.\n\n")
 
-# 2. Median times and allocations over n. Every candidate starts from its
-#    own copy of the same input; the in-place ones then keep rewriting it.
-#    What one candidate leaves in the allocator (memory malloc has kept or
-#    handed back) changes the next one's time, so each is timed on its own,
-#    in a new order in each of three rounds, and the medians of the rounds
-#    are kept.
-sizes <- c(1, 1e2, 1e4, 1e5, 1e6, 1e7)
+# 2. Median and slowest call, and allocations, over n. Every timed call
+#    gets a fresh copy of the same input, made before it and not timed, so
+#    that no call meets what an in-place one rewrote. Below 1e5 elements a
+#    call lasts a few microseconds, near the clock's resolution, so a
+#    sample there is the mean of a batch of calls, each on its own copy.
+#    The candidates take turns sample by sample, in an order that rotates,
+#    so that a slow spell of the machine falls on all of them alike. From
+#    1e6 on, the garbage is collected before each sample, so that none pays
+#    for a collection that another's results set off. Allocations are those
+#    of one call.
+sizes <- c(1, 1e2, 1e4, 1e5, 1e6, 1e7, 1e8)
+samples_at <- c(100, 100, 50, 100, 40, 12, 5)
+batch_at <- c(100, 100, 10, 1, 1, 1, 1)
+time_calls <- function(f, inputs) {
+  t0 <- bench::hires_time()
+  for (v in inputs) f(v)
+  (bench::hires_time() - t0) / length(inputs)
+}
 set.seed(2)
 rows <- list()
-for (n in sizes) {
+for (k in seq_along(sizes)) {
+  n <- sizes[k]
   x <- runif(n, 1900, 2100)
-  own <- lapply(candidates, function(f) x + 0)
-  rounds <- replicate(3, {
-    times <- numeric(length(candidates))
-    names(times) <- names(candidates)
-    for (name in sample(names(candidates))) {
-      f <- candidates[[name]]
-      v <- own[[name]]
-      times[[name]] <- as.numeric(bench::mark(f(v), min_time = 0.3,
-                                              max_iterations = 1e5,
-                                              filter_gc = FALSE)$median)
+  times <- matrix(0, samples_at[k], length(candidates),
+                  dimnames = list(NULL, names(candidates)))
+  for (i in seq_len(samples_at[k])) {
+    turn <- (seq_along(candidates) + i - 2) %% length(candidates) + 1
+    for (name in names(candidates)[turn]) {
+      inputs <- lapply(seq_len(batch_at[k]), function(j) x + 0)
+      if (n >= 1e6) invisible(gc())
+      times[i, name] <- time_calls(candidates[[name]], inputs)
     }
-    times
-  })
-  memory <- vapply(names(candidates), function(name) {
-    as.numeric(bench::mark(candidates[[name]](own[[name]]), iterations = 1)$mem_alloc)
+  }
+  rm(inputs)
+  memory <- vapply(candidates, function(f) {
+    v <- x + 0
+    as.numeric(bench::bench_memory(f(v))$mem_alloc)
   }, 0)
   rows[[length(rows) + 1]] <- data.frame(
     n = n, expression = names(candidates),
-    seconds = apply(rounds, 1, stats::median), mem_alloc = memory,
-    stringsAsFactors = FALSE
+    seconds = apply(times, 2, stats::median), worst_seconds = apply(times, 2, max),
+    mem_alloc = memory, stringsAsFactors = FALSE
   )
+  rm(x)
+  invisible(gc())
 }
 tab <- do.call(rbind, rows)
 tab$median <- format(bench::as_bench_time(tab$seconds))
+tab$worst <- format(bench::as_bench_time(tab$worst_seconds))
 tab$ns_per_element <- round(tab$seconds * 1e9 / tab$n, 3)
-tab$seconds <- NULL
+tab$worst_ns_per_element <- round(tab$worst_seconds * 1e9 / tab$n, 3)
+tab$seconds <- tab$worst_seconds <- NULL
 print(tab, row.names = FALSE)
 write.csv(tab, file.path(out_dir, "timings.csv"), row.names = FALSE)
 
 # 3. The targets, as medians of ratios: each round times both candidates
 #    back to back, in alternating order, each on its own copy of one input.
 ratio <- function(a, b, x, rounds, calls) {
-  xa <- x + 0
-  xb <- x + 0
-  run <- function(f, v) {
+  run <- function(f) {
+    inputs <- lapply(seq_len(calls), function(i) x + 0)
     t0 <- bench::hires_time()
-    for (i in seq_len(calls)) f(v)
+    for (v in inputs) f(v)
     bench::hires_time() - t0
   }
   r <- vapply(seq_len(rounds), function(i) {
     if (i %% 2) {
-      ta <- run(a, xa)
-      tb <- run(b, xb)
+      ta <- run(a)
+      tb <- run(b)
     } else {
-      tb <- run(b, xb)
-      ta <- run(a, xa)
+      tb <- run(b)
+      ta <- run(a)
     }
     ta / tb
   }, 0)
@@ -166,72 +180,112 @@ cat("\nTargets (medians of interleaved ratios):\n")
 print(ratios, row.names = FALSE)
 write.csv(ratios, file.path(out_dir, "targets.csv"), row.names = FALSE)
 
-# 4. Allocations: quarter_position() allocates exactly its result plus the
-#    random-number seed that PutRNGstate writes back; set_quarter_position()
-#    only the seed, also on the time index of a series, R's wrapper.
-seed_bytes <- as.numeric(bench::mark(set_quarter_position(2020.25),
-                                     iterations = 10)$mem_alloc)
+# 4. Never slower than R's own copy: quarter_position(x) against x + 0 on
+#    fresh inputs, in a process of its own (fresh-runs.R says how).
+runs_file <- file.path(out_dir, "fresh-runs.csv")
+rc <- system2(file.path(R.home("bin"), "Rscript"), c(shQuote(file.path(here, "fresh-runs.R")),
+                                                     shQuote(runs_file)))
+stopifnot(rc == 0)
+fresh_runs <- read.csv(runs_file)
+n_runs <- max(fresh_runs$run)
+by_case <- split(fresh_runs, list(fresh_runs$n, fresh_runs$gap))
+never_slower <- do.call(rbind, lapply(by_case, function(d) {
+  data.frame(gap = d$gap[1], n = d$n[1],
+             qp_mean = mean(d$quarter_position), qp_worst = max(d$quarter_position),
+             copy_mean = mean(d$copy_pass), copy_worst = max(d$copy_pass))
+}))
+never_slower <- never_slower[order(never_slower$gap, never_slower$n), ]
+never_slower$mean_ratio <- round(never_slower$qp_mean / never_slower$copy_mean, 2)
+never_slower$worst_ratio <- round(never_slower$qp_worst / never_slower$copy_worst, 2)
+never_slower$met <- ifelse(never_slower$qp_mean <= never_slower$copy_mean &
+                             never_slower$qp_worst <= 2 * never_slower$copy_worst, "met", "missed")
+cat("\nquarter_position() against x + 0 over", n_runs, "fresh inputs:\n")
+print(never_slower, row.names = FALSE)
+write.csv(never_slower, file.path(out_dir, "never-slower.csv"), row.names = FALSE)
+
+# 5. Allocations, each of one call (bench::mark() would evaluate a call
+#    more than once, and an in-place call would then meet its own result):
+#    quarter_position() allocates exactly its result plus the random-number
+#    seed that PutRNGstate writes back; set_quarter_position() only the
+#    seed, but for the first call on a wrapper whose payload is shared,
+#    which gives the wrapper a copy of its own. tests/testthat/
+#    test-allocations.R holds the same rules.
+memory_of <- function(call) as.numeric(bench::bench_memory(call)$mem_alloc)
+# The class rules' first call compiles them, which allocates: not counted.
+invisible(set_quarter_position(time(ts(1, start = 1, frequency = 4))))
+one_value <- 2020.25 + 0
+seed_bytes <- memory_of(set_quarter_position(one_value))
 n7 <- 1e7
 x7 <- x_of(n7)
-result_bytes <- as.numeric(bench::mark(quarter_position(x7), iterations = 3)$mem_alloc)
+result_bytes <- memory_of(quarter_position(x7))
 vector_bytes <- as.numeric(object.size(double(n7)))
-# time() leaves its payload marked as shared, so the first in-place call on
-# a fresh index gives it a copy of its own, and later calls allocate nothing.
-series <- ts(rep_len(1:4, n7), start = 1960, frequency = 4)
-index <- time(series)
-time_first <- as.numeric(bench::mark(set_quarter_position(index),
-                                     iterations = 1)$mem_alloc)
-time_later <- as.numeric(bench::mark(set_quarter_position(index),
-                                     iterations = 1)$mem_alloc)
-keep <- time(series)[]
-shared_payload <- .Internal(wrap_meta(keep, 0L, 0L))
-time_shared <- as.numeric(bench::mark(set_quarter_position(shared_payload),
-                                      iterations = 1)$mem_alloc)
+# time() hands out a wrapper whose payload is shared. Rewritten, the index
+# holds quarters, no longer times, and a second call is refused.
+index <- time(ts(rep_len(1:4, n7), start = 1960, frequency = 4))
+time_first <- memory_of(set_quarter_position(index))
+# attr<- on a vector that another variable holds makes such a wrapper too;
+# after the first call its payload is its own.
+payload <- x_of(n7)
+wrapped <- payload
+attr(wrapped, "unit") <- "year"
+shared_first <- memory_of(set_quarter_position(wrapped))
+shared_later <- memory_of(set_quarter_position(wrapped))
 # zoo's yearqtr loses its class on the way: a long one is unclassed into a
 # wrapper of the same data, so it too costs one vector.
 yearqtr_bytes <- if (requireNamespace("zoo", quietly = TRUE)) {
+  invisible(quarter_position(zoo::as.yearqtr(2020.25)))
   quarters <- zoo::as.yearqtr(1960 + (seq_len(n7) - 1) / 4)
-  as.numeric(bench::mark(quarter_position(quarters), iterations = 1)$mem_alloc)
+  memory_of(quarter_position(quarters))
 } else {
   NA
 }
 allocs <- data.frame(
   call = c("`set_quarter_position(x)`, any n",
            "`quarter_position(x)`, n = 1e7",
-           "`set_quarter_position(time(series))`, n = 1e7, first call",
-           "the same index, later calls",
-           "a wrapper whose payload another variable holds, n = 1e7",
+           "`set_quarter_position(time(series))`, n = 1e7",
+           paste("`set_quarter_position(x)` of a wrapper whose payload another",
+                 "variable holds, n = 1e7, first call"),
+           "the same wrapper, later calls",
            "`quarter_position()` of a zoo `yearqtr`, n = 1e7"),
-  allocated = c(seed_bytes, result_bytes, time_first, time_later, time_shared,
+  allocated = c(seed_bytes, result_bytes, time_first, shared_first, shared_later,
                 yearqtr_bytes),
   of_which = c("the seed",
                sprintf("the result (%s B) and the seed", format(vector_bytes, big.mark = ",")),
-               "one payload copy and the seed", "the seed",
-               "one payload copy and the seed",
-               "the result and the seed")
+               "one payload copy and the seed", "one payload copy and the seed",
+               "the seed", "the result and the seed")
 )
 allocs <- allocs[!is.na(allocs$allocated), ]
 print(allocs, row.names = FALSE)
-stopifnot(result_bytes == vector_bytes + seed_bytes)
+stopifnot(result_bytes == vector_bytes + seed_bytes, time_first == result_bytes,
+          shared_first == result_bytes, shared_later == seed_bytes)
+rm(x7, index, payload, wrapped)
 
-# 5. Nanoseconds per element against n, log-log.
+# 6. Nanoseconds per element against n, log-log: the medians, and beside
+#    them the slowest calls, on the same scale.
 png(file.path(root, "man", "figures", "bench-ns-per-element.png"),
-    width = 800, height = 560, type = "cairo")
+    width = 1200, height = 560, type = "cairo")
 exprs <- unique(tab$expression)
 cols <- c("#1b9e77", "#d95f02", "#7570b3", "#e7298a", "#666666", "#a6761d")
-plot(NULL, xlim = range(sizes), ylim = range(tab$ns_per_element), log = "xy",
-     xlab = "n (elements)", ylab = "median ns per element",
-     main = "plovenix: time per element")
-for (i in seq_along(exprs)) {
-  s <- tab[tab$expression == exprs[i], ]
-  lines(s$n, s$ns_per_element, type = "b", pch = 19, col = cols[i], lwd = 2,
-        lty = if (exprs[i] %in% c("plain_pass", "copy_pass")) 2 else 1)
+floors <- c("plain_pass", "copy_pass")
+ylim <- range(tab$ns_per_element, tab$worst_ns_per_element)
+op <- par(mfrow = c(1, 2))
+for (panel in c("ns_per_element", "worst_ns_per_element")) {
+  plot(NULL, xlim = range(sizes), ylim = ylim, log = "xy", xlab = "n (elements)",
+       ylab = if (panel == "ns_per_element") "median ns per element" else "worst ns per element",
+       main = if (panel == "ns_per_element") "plovenix: median time per element" else
+         "plovenix: slowest call, per element")
+  for (i in seq_along(exprs)) {
+    s <- tab[tab$expression == exprs[i], ]
+    lines(s$n, s[[panel]], type = "b", pch = 19, col = cols[i], lwd = 2,
+          lty = if (exprs[i] %in% floors) 2 else 1)
+  }
+  legend("topright", legend = exprs, col = cols, lwd = 2, pch = 19, bty = "n",
+         lty = ifelse(exprs %in% floors, 2, 1))
 }
-legend("topright", legend = exprs, col = cols, lwd = 2, pch = 19, bty = "n",
-       lty = ifelse(exprs %in% c("plain_pass", "copy_pass"), 2, 1))
+par(op)
 invisible(dev.off())
 
-# 6. README's speed section, between its markers.
+# 7. README's speed section, between its markers.
 cpu <- tryCatch({
   info <- readLines("/proc/cpuinfo")
   model <- sub(".*: ", "", grep("^model name", info, value = TRUE)[1])
@@ -249,19 +303,35 @@ heads <- c("set_quarter_position", "plain_pass", "quarter_position", "base_floor
 labels <- c("`set_quarter_position`", "plain pass", "`quarter_position`",
             "`4 * (x - floor(x)) + 1`", "`4 * (x %% 1) + 1`", "`x + 0`")
 size_label <- function(n) if (n == 1) "1" else sprintf("1e%d", round(log10(n)))
+time_table <- function(column) {
+  c(
+    md_row("n", labels),
+    paste0("|", paste(rep("---:", length(labels) + 1), collapse = "|"), "|"),
+    vapply(sizes, function(n) {
+      md_row(size_label(n),
+             vapply(heads, function(e) tab[[column]][tab$n == n & tab$expression == e], ""))
+    }, "")
+  )
+}
+fmt_time <- function(t) format(bench::as_bench_time(t))
 lines_md <- c(
   "<!-- bench:start (written by make bench) -->",
   sprintf("Measured on %s.", cpu),
   "",
-  "Median times. In place: `set_quarter_position` and the plain pass.",
-  "Copying: `quarter_position`, the base R formulas and `x + 0`.",
+  strwrap(sprintf(paste(
+    "Median times per call, n = 1 to 1e8, each call on a fresh copy of the",
+    "same input: %s samples of each candidate (from n = 1 up), the",
+    "candidates taking turns; below 1e5 a sample is the mean of %s calls, and",
+    "from 1e6 on it follows a garbage collection. In place:",
+    "`set_quarter_position` and the plain pass. Copying: `quarter_position`,",
+    "the base R formulas and `x + 0`."), paste(samples_at, collapse = ", "),
+    paste(batch_at[batch_at > 1], collapse = ", ")), 76),
   "",
-  md_row("n", labels),
-  paste0("|", paste(rep("---:", length(labels) + 1), collapse = "|"), "|"),
-  vapply(sizes, function(n) {
-    md_row(size_label(n),
-           vapply(heads, function(e) tab$median[tab$n == n & tab$expression == e], ""))
-  }, ""),
+  time_table("median"),
+  "",
+  "Slowest sample of the same run (below 1e5, the mean of its batch):",
+  "",
+  time_table("worst"),
   "",
   "Medians of interleaved ratios, from the same run:",
   "",
@@ -270,6 +340,26 @@ lines_md <- c(
   vapply(seq_len(nrow(ratios)), function(i) {
     md_row(ratios$target[i], ratios$goal[i], format(ratios$ratio[i], nsmall = 2),
            ratios$met[i])
+  }, ""),
+  "",
+  strwrap(sprintf(paste(
+    "`quarter_position(x)` against `x + 0`, in a new R process: %d runs at each",
+    "n, each timing both back to back in alternating order, each on its own",
+    "fresh copy of the run's input, after a garbage collection; below 1e6 a",
+    "call's time is the mean of 1e6 / n calls. Runs back to back, and again",
+    "with the machine idle for %g s before each run.",
+    "The target: a mean at most `x + 0`'s, and a slowest run at most twice its",
+    "slowest."), n_runs, max(fresh_runs$gap)), 76),
+  "",
+  md_row("runs", "n", "`quarter_position` mean", "worst", "`x + 0` mean", "worst",
+         "mean ratio", "worst ratio", ""),
+  "|---|---:|---:|---:|---:|---:|---:|---:|---|",
+  vapply(seq_len(nrow(never_slower)), function(i) {
+    with(never_slower[i, ], md_row(
+      if (gap > 0) sprintf("after %g s idle", gap) else "back to back", size_label(n),
+      fmt_time(qp_mean), fmt_time(qp_worst), fmt_time(copy_mean), fmt_time(copy_worst),
+      format(mean_ratio, nsmall = 2), format(worst_ratio, nsmall = 2), met
+    ))
   }, ""),
   "",
   "Allocations:",
@@ -281,7 +371,7 @@ lines_md <- c(
            allocs$of_which[i])
   }, ""),
   "",
-  "![nanoseconds per element against n](man/figures/bench-ns-per-element.png)",
+  "![median and worst nanoseconds per element against n](man/figures/bench-ns-per-element.png)",
   "<!-- bench:end -->"
 )
 readme_path <- file.path(root, "README.md")

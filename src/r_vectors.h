@@ -18,13 +18,7 @@
 #include <R_ext/Altrep.h>
 #endif
 
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace plovenix {
 
@@ -83,33 +77,14 @@ inline void read_values(SEXP x, R_xlen_t n, double *dst) {
   for (; i < n; ++i) dst[i] = REAL_ELT(x, i);
 }
 
-// A large vector about to be written in full for the first time spends most
-// of that time faulting in fresh pages. Linux backs memory with 2 MB pages,
-// one fault each instead of 512, where asked to when its transparent huge
-// page mode is "madvise"; elsewhere this does nothing.
-inline void advise_huge_pages(void *p, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const std::uintptr_t huge = std::uintptr_t(1) << 21;
-  if (bytes < 2 * huge) return;  // a syscall would cost more than it saves
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);
-  const std::uintptr_t end = (start + bytes) & ~(huge - 1);
-  // Only whole huge pages inside the vector; a refusal changes nothing.
-  if (end > begin)
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)p;
-  (void)bytes;
-#endif
-}
-
 // A new ordinary double vector as long as x, carrying x's attributes, with
 // its elements uninitialised and about to be written in full. May raise an
-// R error.
+// R error. Its pages are left to the allocator and the first write, as for
+// x + 0: advice on them (huge pages, populating them first) made the copy
+// up to three times slower on a VM whose host takes free memory back, and
+// won nothing that held across repeats elsewhere.
 inline SEXP fresh_double_like(SEXP x) {
-  const R_xlen_t n = XLENGTH(x);
-  SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
-  advise_huge_pages(REAL(out), static_cast<std::size_t>(n) * sizeof(double));
+  SEXP out = PROTECT(Rf_allocVector(REALSXP, XLENGTH(x)));
   SHALLOW_DUPLICATE_ATTRIB(out, x);
   UNPROTECT(1);
   return out;
