@@ -152,7 +152,7 @@ void raise(const failure &f) {
 // state written is the one a scope closed after it would write.
 SEXP entry(SEXP x, make what, double eps = 0) {
   Rcpp::internal::enterRNGScope();
-  pass p = {R_NilValue, R_NilValue, nullptr, nullptr, nullptr, 0};
+  pass p;
   failure f;
   bool failed = false;
   try {
@@ -161,17 +161,20 @@ SEXP entry(SEXP x, make what, double eps = 0) {
     failed = true;
     describe(e, f);
   }
-  PROTECT(f.condition);
+  // p is not read after an exception: the compiler may build prepare()'s
+  // result in p itself, which a throw leaves half written.
+  if (failed) {
+    PROTECT(f.condition);
+    Rcpp::internal::exitRNGScope();
+    raise(f);  // does not return
+    UNPROTECT(1);
+    return R_NilValue;
+  }
   PROTECT(p.result);
   PROTECT(p.source);
   Rcpp::internal::exitRNGScope();
-  if (failed) {
-    raise(f);  // does not return
-    UNPROTECT(3);
-    return R_NilValue;
-  }
   run(p, eps);
-  UNPROTECT(3);
+  UNPROTECT(2);
   return p.result;
 }
 

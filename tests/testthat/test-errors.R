@@ -121,16 +121,17 @@ test_that("the entries and the routines refuse other types with Rcpp's own condi
 # Each in a session of its own: a fault here ends the process.
 test_that("a rejection's condition survives a collection at every allocation", {
   out <- run_in_child(c(
-    "for (f in list(plovenix:::plovenix_rcpp_qtback, plovenix:::plovenix_rcpp_qtcopy)) {",
-    "  x <- as.character(1:300)",
-    "  gctorture(TRUE)",
-    "  err <- tryCatch(.Call(f, x), error = identity)",
-    "  gctorture(FALSE)",
-    "  cat(class(err)[[1]], conditionMessage(err), '\\n')",
-    "}"
+    "qtback <- function(x) .Call(plovenix:::plovenix_rcpp_qtback, x)",
+    "qtcopy <- function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x)",
+    "gctorture(TRUE)",
+    # Repeated, as what a call finds on the C stack differs between calls.
+    "for (i in 1:30) back <- tryCatch(qtback('a'), error = identity)",
+    "for (i in 1:30) copy <- tryCatch(qtcopy('a'), error = identity)",
+    "gctorture(FALSE)",
+    "for (err in list(back, copy)) cat(class(err)[[1]], conditionMessage(err), '\\n')"
   ))
   # What the same call gives here, the collector left alone.
-  err <- tryCatch(qtback_entry(as.character(1:300)), error = identity)
+  err <- tryCatch(qtback_entry("a"), error = identity)
   expect_identical(out, rep(paste(class(err)[[1]], conditionMessage(err), ""), 2))
 })
 
