@@ -36,7 +36,8 @@
 #'
 #' @inheritParams quarter_position
 #' @param ts.eps The tolerance, in the unit of `x`, within which a value
-#'   counts as on a quarter boundary: a single finite number, 0 or more.
+#'   counts as on a quarter boundary: a single number from 0 to below
+#'   0.125, less than half a quarter, so that no value is near two.
 #'   `getOption("ts.eps")` is 1e-05 unless set otherwise. Anything else is
 #'   an error of class `"plovenix_error_argument"`.
 #' @return An integer vector of the same length as `x`, with the values 1

@@ -79,11 +79,8 @@
 #' code that does not need the rewrite uses [quarter_position()], which
 #' never warns about it.
 #'
-#' The test reads the first value of `x` and of the result: where they
-#' differ, `x` was not rewritten, and where `x` holds one value, it holds
-#' its quarter position either way. A longer vector is decided by its last
-#' values and then by [identical()] of `x` and the result, a few
-#' microseconds more.
+#' The result is `x` itself exactly where `x` was rewritten; the test
+#' compares the two as pointers and reads none of the data.
 #'
 #' A call that ends with an error, of the package or of R (a locked
 #' `.Random.seed`, memory that cannot be had), leaves `x` as it was.

@@ -13,7 +13,8 @@ complex values that have imaginary parts). Any other type is an error
 (see "Other types").}
 
 \item{ts.eps}{The tolerance, in the unit of \code{x}, within which a value
-counts as on a quarter boundary: a single finite number, 0 or more.
+counts as on a quarter boundary: a single number from 0 to below
+0.125, less than half a quarter, so that no value is near two.
 \code{getOption("ts.eps")} is 1e-05 unless set otherwise. Anything else is
 an error of class \code{"plovenix_error_argument"}.}
 }

@@ -109,11 +109,8 @@ this warning alone with
 code that does not need the rewrite uses \code{\link[=quarter_position]{quarter_position()}}, which
 never warns about it.
 
-The test reads the first value of \code{x} and of the result: where they
-differ, \code{x} was not rewritten, and where \code{x} holds one value, it holds
-its quarter position either way. A longer vector is decided by its last
-values and then by \code{\link[=identical]{identical()}} of \code{x} and the result, a few
-microseconds more.
+The result is \code{x} itself exactly where \code{x} was rewritten; the test
+compares the two as pointers and reads none of the data.
 
 A call that ends with an error, of the package or of R (a locked
 \code{.Random.seed}, memory that cannot be had), leaves \code{x} as it was.

@@ -2,7 +2,8 @@
 // rcpp_qtback() and rcpp_qtcopy(), which make an R object's quarter
 // positions, and the .Call entries around them and around its quarter
 // numbers, which R finds by name through useDynLib(): Rcpp's random-number
-// scope, and Rcpp's R condition for a C++ exception.
+// scope, and Rcpp's R condition for a C++ exception; and the pointer test
+// with which set_quarter_position() tells whether it rewrote x.
 //
 // No C++ object with a destructor is alive where R may raise an error (the
 // coercion, an allocation, GetRNGstate, PutRNGstate), so such an error

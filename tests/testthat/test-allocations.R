@@ -42,6 +42,14 @@ test_that("one call allocates its result at most, and in place nothing", {
          make = function() list(x = quarter_times() + 0), want = one),
     list(label = "a plain double, in place", fn = set_quarter_position,
          make = function() list(x = quarter_times() + 0), want = numeric()),
+    # The coercion makes the result, which is then rewritten: no second copy.
+    list(label = "an integer, copied", fn = quarter_position,
+         make = function() list(x = seq_len(n) + 0L), want = one),
+    list(label = "an integer, in place",
+         fn = function(x) {
+           suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")
+         },
+         make = function() list(x = seq_len(n) + 0L), want = one),
     list(label = "a time() index, copied", fn = quarter_position,
          make = function() list(x = time(ts(double(n), start = 1900, frequency = 4))),
          want = one),

@@ -134,6 +134,8 @@ bad_eps <- list(
   list(eps = NA_real_, label = "NA_real_"),
   list(eps = -1e-5, label = "negative"),
   list(eps = Inf, label = "infinite"),
+  # 2020.2 would be within 0.2 of 2020.25 and count as quarter 2.
+  list(eps = 0.2, label = "an eighth or more"),
   list(eps = c(1e-5, 1e-4), label = "two values"),
   list(eps = numeric(), label = "empty"),
   list(eps = "1e-5", label = "text"),
