@@ -93,7 +93,14 @@ checked_ts_eps <- function(eps, call) {
   }
   stop_plovenix("argument", paste0(
     "`ts.eps` must be a single number from 0 to below 0.125, not ",
-    if (is.null(eps)) "NULL" else paste(deparse(eps, nlines = 1L), collapse = ""),
+    if (is.null(eps)) {
+      "NULL"
+    } else if (is.object(eps)) {
+      # deparse() of an object differs between R releases.
+      sprintf("an object of class \"%s\"", class(eps)[[1L]])
+    } else {
+      paste(deparse(eps, nlines = 1L), collapse = "")
+    },
     ".\nIt is a tolerance in the unit of `x`, less than half a quarter; its ",
     "default, `getOption(\"ts.eps\")`, is 1e-05 unless set otherwise."
   ), call, argument = "ts.eps")

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <Rinternals.h>
+#include <Rversion.h>
 #include <R_ext/Altrep.h>
 #include <R_ext/Rdynload.h>
 
@@ -138,9 +139,15 @@ SEXP make_mapped(SEXP path, SEXP n) {
    it, a promise for a function's argument, where .Call would pass its
    value. */
 SEXP call_with_binding(SEXP fn, SEXP env, SEXP name) {
+#if R_VERSION >= R_Version(4, 6, 0)
+  /* R 4.6 no longer lets C code read a binding without forcing it. */
+  (void) fn; (void) env; (void) name;
+  Rf_error("no raw bindings from R 4.6 on");
+#else
   /* Through void (*)(void), the cast that says the type is known. */
   SEXP (*entry)(SEXP) = (SEXP (*)(SEXP)) (void (*)(void)) R_ExternalPtrAddrFn(fn);
   return entry(Rf_findVarInFrame(env, Rf_installChar(STRING_ELT(name, 0))));
+#endif
 }
 
 void R_init_altrep_fixtures(DllInfo *dll) {

@@ -137,6 +137,8 @@ test_that("raw values that reach the entries are transformed or refused as R err
          },
          type = "promise")
   )
+  # From R 4.6, C code can no longer hand on a binding's promise.
+  if (getRversion() >= "4.6.0") cases[[length(cases)]] <- NULL
   for (case in cases) {
     for (entry in entries) {
       label <- paste(entry, case$label)
