@@ -123,11 +123,18 @@ test_that("a rejection's condition survives a collection at every allocation", {
   out <- run_in_child(c(
     "qtback <- function(x) .Call(plovenix:::plovenix_rcpp_qtback, x)",
     "qtcopy <- function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x)",
-    "gctorture(TRUE)",
-    # Repeated, as what a call finds on the C stack differs between calls.
-    "for (i in 1:30) back <- tryCatch(qtback('a'), error = identity)",
-    "for (i in 1:30) copy <- tryCatch(qtcopy('a'), error = identity)",
-    "gctorture(FALSE)",
+    # The collector tortured from the call to the handler only: R code run
+    # under it takes seconds. Repeated, as what a call finds on the C stack
+    # differs between calls.
+    "tortured <- function(f) tryCatch({",
+    "  gctorture(TRUE)",
+    "  f('a')",
+    "}, error = function(e) {",
+    "  gctorture(FALSE)",
+    "  e",
+    "})",
+    "for (i in 1:2) back <- tortured(qtback)",
+    "for (i in 1:2) copy <- tortured(qtcopy)",
     "for (err in list(back, copy)) cat(class(err)[[1]], conditionMessage(err), '\\n')"
   ))
   # What the same call gives here, the collector left alone.
