@@ -22,8 +22,8 @@ yearqtr <- structure(2020.25, class = "yearqtr")
 # compiled in the package's namespace like the functions themselves.
 ns <- asNamespace("plovenix")
 with_check <- compiler::cmpfun(eval(quote(function(x) {
-  if (is.object(x) && inherits(x, watched_classes)) {
-    x <- check_class(x, in_place = FALSE)
+  if (!is.double(x) || is.object(x)) {
+    x <- check_input(x, "quarter_position", in_place = FALSE, call = sys.call())
   }
   x
 }), ns))
