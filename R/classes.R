@@ -1,67 +1,91 @@
-# The one list of refused classes: the help pages' table and lists are made
-# from it (see doc_refused_table()), so a new rule shows in the docs. Each
-# class's numbers are not decimal times; `advice` says what to call
-# instead, `{fn}` standing for the function that refused it. A subclass
-# comes before its parent, so that the message names the class the user
-# has.
+# The class rules, one row a class: what its numbers are, which functions
+# refuse it and what to do instead (`{fn}` standing for the function that
+# refused it). The help pages' table and lists are made from them (see
+# doc_refused_table()), so a new rule shows in the docs. Where `x` has
+# several refused classes, the message names the first in `class(x)`, the
+# most specific.
+#
+# `refused_by` is "all", "positions" (dates and date-times, whose calendar
+# quarters quarter_number() gives) or "in place" (zoo's decimal times,
+# which set_quarter_position() would leave holding quarter positions);
+# `unless_index` refuses a series only where its values are its data, not
+# its own time index.
 series_advice <- paste(
-  "For the quarter of each observation, use `cycle(x)`; for its time index,",
-  "`{fn}(time(x))`. If its values are themselves decimal times, such as a",
-  "shifted or lagged time index, use `{fn}(as.vector(x))`, as `time(x)`",
-  "would give the quarters of the series' own index."
+  "For the quarter of each observation, use `quarter_number(time(x))`; for",
+  "the quarter positions of its time index, `quarter_position(time(x))`.",
+  "If its values are themselves decimal times, such as a shifted or lagged",
+  "time index, use `{fn}(as.vector(x))`, as `time(x)` would give the",
+  "quarters of the series' own index."
 )
 index_advice <- paste(
-  "For its time index, use `{fn}(zoo::index(x))`",
-  "where the index is a yearqtr, a yearmon or a number, or",
-  "`quarters(zoo::index(x))` where it holds dates."
+  "For the quarters of its time index, use `quarter_number(zoo::index(x))`,",
+  "which takes dates and date-times as well as decimal times, a yearqtr and",
+  "a yearmon; for the quarter positions of decimal times,",
+  "`quarter_position(zoo::index(x))`."
 )
-quarter_advice <- "For the calendar quarter, use `quarters(x)`."
-days_advice <- "For the calendar quarter, use `quarters(as.Date(x))`."
+calendar_advice <- "For the calendar quarter, use `quarter_number(x)`."
+as_date_advice <- "For the calendar quarter, use `quarter_number(as.Date(x))`."
 levels_advice <- "For a factor of numbers, use `as.numeric(as.character(x))`."
+in_place_advice <- "Use `quarter_position(x)`, which returns plain doubles."
 
-# One rule: the class, the package it comes from ("" for R's own), what
-# its numbers are, and what to do instead.
-refusal <- function(class, from, stores, advice) {
+rule <- function(class, from, stores, advice, refused_by = "all",
+                 unless_index = FALSE) {
   data.frame(class = class, from = from, stores = stores, advice = advice,
+             refused_by = refused_by, unless_index = unless_index,
              stringsAsFactors = FALSE)
 }
 
-refused_classes <- rbind(
-  refusal("IDate", "data.table", "counts days since 1970-01-01",
-          "For the calendar quarter, use `data.table::quarter(x)` or `quarters(x)`."),
-  refusal("Date", "", "counts days since 1970-01-01", quarter_advice),
-  refusal("POSIXct", "", "counts seconds since 1970-01-01 00:00 UTC", quarter_advice),
-  refusal("POSIXlt", "", "holds the fields of a date-time", quarter_advice),
-  refusal("hms", "hms", "counts seconds",
-          "For hours, use `as.numeric(x) / 3600`; hms ignores the units argument."),
-  refusal("difftime", "", "is a time difference in its own units",
-          "For a plain number, use `as.numeric(x, units = \"days\")` or another unit."),
-  refusal("ITime", "data.table", "counts seconds since midnight",
-          "For hours, use `as.integer(x) / 3600`, or `data.table::hour(x)` for the hour."),
-  refusal("dates", "chron", "counts days since its origin", quarter_advice),
-  refusal("integer64", "bit64", "keeps 64-bit integers in the bits of its doubles",
-          "It holds whole numbers only; with bit64 loaded, use `as.double(x)`."),
-  refusal("ordered", "", "holds the codes of its levels", levels_advice),
-  refusal("factor", "", "holds the codes of its levels", levels_advice),
-  refusal("yearquarter", "tsibble", "counts days since 1970-01-01", days_advice),
-  refusal("yearmonth", "tsibble", "counts days since 1970-01-01", days_advice),
-  refusal("yearweek", "tsibble", "counts days since 1970-01-01", days_advice),
-  refusal("mts", "", "holds the observations of several series", series_advice),
-  refusal("ts", "", "holds the observations of a series", series_advice),
-  refusal("xts", "xts", "holds the observations of a series", index_advice),
-  refusal("zoo", "zoo", "holds the observations of a series", index_advice)
+class_rules <- rbind(
+  rule("IDate", "data.table", "counts days since 1970-01-01", calendar_advice,
+       "positions"),
+  rule("Date", "", "counts days since 1970-01-01", calendar_advice, "positions"),
+  rule("POSIXct", "", "counts seconds since 1970-01-01 00:00 UTC", calendar_advice,
+       "positions"),
+  rule("POSIXlt", "", "holds the fields of a date-time", calendar_advice, "positions"),
+  rule("yearquarter", "tsibble", "counts days since 1970-01-01", calendar_advice,
+       "positions"),
+  rule("yearmonth", "tsibble", "counts days since 1970-01-01", calendar_advice,
+       "positions"),
+  rule("yearweek", "tsibble", "counts days since 1970-01-01",
+       "For the calendar quarter of the first day of each week, use `quarter_number(as.Date(x))`."),
+  rule("dates", "chron", "counts days since its origin", as_date_advice),
+  rule("hms", "hms", "counts seconds",
+       "For hours, use `as.numeric(x) / 3600`; hms ignores the units argument."),
+  rule("difftime", "", "is a time difference in its own units",
+       "For a plain number, use `as.numeric(x, units = \"days\")` or another unit."),
+  rule("ITime", "data.table", "counts seconds since midnight",
+       "For hours, use `as.integer(x) / 3600`, or `data.table::hour(x)` for the hour."),
+  rule("integer64", "bit64", "keeps 64-bit integers in the bits of its doubles",
+       "It holds whole numbers only; with bit64 loaded, use `as.double(x)`."),
+  rule("ordered", "", "holds the codes of its levels", levels_advice),
+  rule("factor", "", "holds the codes of its levels", levels_advice),
+  rule("mts", "", "holds the observations of several series", series_advice,
+       unless_index = TRUE),
+  rule("ts", "", "holds the observations of a series", series_advice,
+       unless_index = TRUE),
+  rule("xts", "xts", "holds the observations of a series", index_advice),
+  rule("zoo", "zoo", "holds the observations of a series", index_advice),
+  rule("yearqtr", "zoo", "holds decimal times", in_place_advice, "in place"),
+  rule("yearmon", "zoo", "holds decimal times", in_place_advice, "in place")
 )
+
+# The rules that `fn` applies.
+rules_of <- function(fn) {
+  by <- class_rules$refused_by
+  keep <- switch(fn,
+    quarter_number = by == "all",
+    quarter_position = by != "in place",
+    set_quarter_position = rep(TRUE, length(by))
+  )
+  class_rules[keep, ]
+}
 
 # The advice of `rules` as `fn` gives it.
 advice_for <- function(rules, fn) gsub("{fn}", fn, rules$advice, fixed = TRUE)
 
-# zoo's decimal times: quarter_position() drops their class, and rewriting
-# them in place would leave a time class on quarter positions.
-decimal_time_classes <- c("yearqtr", "yearmon")
-
-# Every class that check_class() acts on; other classes pass with one
-# inherits().
-watched_classes <- c(refused_classes$class, decimal_time_classes)
+# zoo's decimal times: their class goes, as quarter positions and numbers
+# are not times.
+decimal_time_classes <- class_rules$class[class_rules$refused_by == "in place"]
 
 # The package's conditions, one constructor for all: class
 # c("plovenix_<kind>_<subclass>", "plovenix_<kind>", <also>, <kind>,
@@ -92,18 +116,22 @@ checked_ts_eps <- function(eps, call) {
     return(as.double(eps))
   }
   stop_plovenix("argument", paste0(
-    "`ts.eps` must be a single number from 0 to below 0.125, not ",
-    if (is.null(eps)) {
-      "NULL"
-    } else if (is.object(eps)) {
-      # deparse() of an object differs between R releases.
-      sprintf("an object of class \"%s\"", class(eps)[[1L]])
-    } else {
-      paste(deparse(eps, nlines = 1L), collapse = "")
-    },
+    "`ts.eps` must be a single number from 0 to below 0.125, not ", shown(eps),
     ".\nIt is a tolerance in the unit of `x`, less than half a quarter; its ",
     "default, `getOption(\"ts.eps\")`, is 1e-05 unless set otherwise."
   ), call, argument = "ts.eps")
+}
+
+# A refused argument as its message shows it.
+shown <- function(value) {
+  if (is.null(value)) {
+    "NULL"
+  } else if (is.object(value)) {
+    # deparse() of an object differs between R releases.
+    sprintf("an object of class \"%s\"", class(value)[[1L]])
+  } else {
+    paste(deparse(value, nlines = 1L), collapse = "")
+  }
 }
 
 # A "ts" is its own time index, as time(x) and window() of it are, when its
@@ -125,56 +153,57 @@ ts_kind <- function(x, call) {
   if (!anyNA(got) && all(abs(got - want) <= eps)) "index" else "data"
 }
 
-# For an `x` of a watched class: stops with a "plovenix_error_class"
-# condition in the name of `call` when the rules above (or, for an in-place
-# rewrite, zoo's decimal times) refuse its class. Otherwise it returns `x`,
-# without the class of zoo's decimal times, as quarter positions are not
-# times. For a long vector unclass() makes a wrapper that shares the data,
-# so this copies nothing. The advice names `fn`, or its copying form.
-check_class <- function(x, fn, in_place, call) {
-  refused <- if (in_place) watched_classes else refused_classes$class
-  pos <- inherits(x, refused, which = TRUE)
-  is_ts <- pos[refused == "ts"] > 0L
-  kind <- if (is_ts) ts_kind(x, call)
-  if (identical(kind, "index")) pos[refused == "ts"] <- 0L
+# For a classed `x`: stops with a "plovenix_error_class" condition in the
+# name of `call` when the rules that `fn` applies refuse its class.
+# Otherwise it returns `x`, without the class of zoo's decimal times. For a
+# long vector unclass() makes a wrapper that shares the data, so this copies
+# nothing.
+check_class <- function(x, fn, call) {
+  rules <- rules_of(fn)
+  pos <- inherits(x, rules$class, which = TRUE)
+  kind <- NULL
+  if (any(pos[rules$unless_index] > 0L)) {
+    kind <- ts_kind(x, call)
+    if (kind == "index") pos[rules$unless_index] <- 0L
+  }
   if (all(pos == 0L)) {
     return(if (inherits(x, decimal_time_classes)) unclass(x) else x)
   }
-  # The most specific refused class that x has.
-  cls <- refused[pos == min(pos[pos > 0L])][[1L]]
-  rule <- refused_classes[refused_classes$class == cls, ]
-  advise <- if (fn == "quarter_number") fn else "quarter_position"
-  msg <- if (nrow(rule) == 0L) {
-    sprintf(paste0(
-      "`x` has class \"%s\", and rewriting it in place would leave a %s ",
-      "holding quarter positions, not times.\n",
-      "Use `quarter_position(x)`, which returns plain doubles."
-    ), cls, cls)
-  } else if (cls == "ts" && kind == "broken") {
+  rule <- rules[pos == min(pos[pos > 0L]), ][1L, ]
+  cls <- rule$class
+  msg <- if (identical(kind, "broken") && rule$unless_index) {
     tsp <- attr(x, "tsp")
     sprintf(paste0(
-      "`x` has class \"ts\", but %s, so it is neither a series nor its ",
+      "`x` has class \"%s\", but %s, so it is neither a series nor its ",
       "time index.\nIf its values are decimal times, use `%s(as.vector(x))`."
-    ), if (is.null(tsp)) "no `tsp` attribute" else paste0(
+    ), cls, if (is.null(tsp)) "no `tsp` attribute" else paste0(
       "its `tsp` attribute, ", paste(deparse(tsp, nlines = 1L), collapse = ""),
       ", is not a start, an end and a frequency"
-    ), advise)
+    ), copying(fn))
+  } else if (rule$refused_by == "in place") {
+    sprintf(paste0(
+      "`x` has class \"%s\", and rewriting it in place would leave a %s ",
+      "holding quarter positions, not times.\n%s"
+    ), cls, cls, rule$advice)
   } else {
     sprintf("`x` has class \"%s\", which %s, not decimal times.\n%s",
-            cls, rule$stores, advice_for(rule, advise))
+            cls, rule$stores, advice_for(rule, copying(fn)))
   }
   stop_plovenix("class", msg, call, class_name = cls)
 }
+
+# The function whose form never rewrites its argument, for advice.
+copying <- function(fn) if (fn == "set_quarter_position") "quarter_position" else fn
 
 # The types that become a double vector: doubles as they are, the other
 # atomic types by R's coercion.
 accepted_types <- c("double", "integer", "logical", "complex", "raw")
 
-# Checks the argument of `fn` (its name, for the message) in the name of
-# `call`, before the .Call: its class, then its type. Returns the `x` to
-# pass on.
-check_input <- function(x, fn, in_place, call) {
-  if (is.object(x)) x <- check_class(x, fn, in_place, call)
+# Checks the argument of `fn` (its name, for the message and the rules it
+# applies) in the name of `call`, before the .Call: its class, then its
+# type. Returns the `x` to pass on.
+check_input <- function(x, fn, call) {
+  if (is.object(x)) x <- check_class(x, fn, call)
   type <- typeof(x)
   if (type %in% accepted_types) return(x)
   what <- if (is.data.frame(x)) {
@@ -206,14 +235,14 @@ check_input <- function(x, fn, in_place, call) {
 # ---- Documentation made from the rules -------------------------------------
 
 # The classes as they are named in the help: `Date`, data.table's `IDate`.
-doc_class_names <- function(rules = refused_classes) {
+doc_class_names <- function(rules = rules_of("quarter_position")) {
   ifelse(nzchar(rules$from), sprintf("%s's `%s`", rules$from, rules$class),
          sprintf("`%s`", rules$class))
 }
 
 # A markdown table of the refused classes, for roxygen's inline R code.
 doc_refused_table <- function() {
-  rules <- refused_classes
+  rules <- rules_of("quarter_position")
   paste(c(
     "| Class of `x` | What it holds | What to do instead |",
     "|---|---|---|",

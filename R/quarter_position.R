@@ -124,7 +124,7 @@
 #' }
 quarter_position <- function(x) {
   if (!is.double(x) || is.object(x)) {
-    x <- check_input(x, "quarter_position", in_place = FALSE, call = sys.call())
+    x <- check_input(x, "quarter_position", sys.call())
   }
   .Call(plovenix_rcpp_qtcopy, x)
 }

@@ -151,7 +151,7 @@
 #' h()
 set_quarter_position <- function(x) {
   if (!is.double(x) || is.object(x)) {
-    check_input(x, "set_quarter_position", in_place = TRUE, call = sys.call())
+    check_input(x, "set_quarter_position", sys.call())
   }
   res <- .Call(plovenix_rcpp_qtback, x)
   # The result is x itself exactly where x was rewritten; the library

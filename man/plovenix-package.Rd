@@ -74,7 +74,7 @@ drawn again after the call.
 \section{Classed input}{
 
 Vectors whose class means that their numbers are not decimal times
-(data.table's \code{IDate}, \code{Date}, \code{POSIXct}, \code{POSIXlt}, hms's \code{hms}, \code{difftime}, data.table's \code{ITime}, chron's \code{dates}, bit64's \code{integer64}, \code{ordered}, \code{factor}, tsibble's \code{yearquarter}, tsibble's \code{yearmonth}, tsibble's \code{yearweek}, \code{mts}, \code{ts}, xts's \code{xts} and zoo's \code{zoo}) are refused before anything is changed, with an
+(data.table's \code{IDate}, \code{Date}, \code{POSIXct}, \code{POSIXlt}, tsibble's \code{yearquarter}, tsibble's \code{yearmonth}, tsibble's \code{yearweek}, chron's \code{dates}, hms's \code{hms}, \code{difftime}, data.table's \code{ITime}, bit64's \code{integer64}, \code{ordered}, \code{factor}, \code{mts}, \code{ts}, xts's \code{xts} and zoo's \code{zoo}) are refused before anything is changed, with an
 error of class \code{"plovenix_error_class"}, and its field \code{class_name} holds
 the refused class:
 \code{tryCatch(quarter_position(x), plovenix_error_class = function(e) ...)}

@@ -2,34 +2,53 @@
 % Please edit documentation in R/quarter_number.R
 \name{quarter_number}
 \alias{quarter_number}
-\title{Quarter numbers of decimal times}
+\title{Quarter numbers of decimal times, dates and date-times}
 \usage{
-quarter_number(x, ts.eps = getOption("ts.eps", 1e-05))
+quarter_number(
+  x,
+  type = "quarter",
+  fiscal_start = 1,
+  ts.eps = getOption("ts.eps", 1e-05)
+)
 }
 \arguments{
-\item{x}{A logical, integer, double, complex or raw vector. Types other
-than double are coerced under R's usual rules (with its warning for
-complex values that have imaginary parts). Any other type is an error
-(see "Other types").}
+\item{x}{A double, integer, logical, complex or raw vector of decimal
+times, or a date or date-time vector (see "Dates and date-times").}
 
-\item{ts.eps}{The tolerance, in the unit of \code{x}, within which a value
-counts as on a quarter boundary: a single number from 0 to below
-0.125, less than half a quarter, so that no value is near two.
-\code{getOption("ts.eps")} is 1e-05 unless set otherwise. Anything else is
-an error of class \code{"plovenix_error_argument"}.}
+\item{type}{The form of the result: \code{"quarter"}, \code{"year.quarter"} or
+\code{"label"} (see "The forms").}
+
+\item{fiscal_start}{The month, 1 to 12, in which the year starts.}
+
+\item{ts.eps}{For decimal times, the tolerance, in the unit of \code{x},
+within which a value counts as on a quarter boundary: a single number
+from 0 to below 0.125. \code{getOption("ts.eps")} is 1e-05 unless set
+otherwise.}
 }
 \value{
-An integer vector of the same length as \code{x}, with the values 1
-to 4 and \code{NA}, and the attributes that \code{\link[=quarter_position]{quarter_position()}} keeps: the
-time index of a series gives an integer series, as \code{\link[=cycle]{cycle()}} does.
+For \code{type = "quarter"}, an integer vector of the same length as
+\code{x}, with the values 1 to 4 and \code{NA}; for \code{"year.quarter"} a double
+vector, for \code{"label"} a character vector. For decimal times it keeps
+the attributes that \code{\link[=quarter_position]{quarter_position()}} keeps, so the time index of a
+series gives a series, as \code{\link[=cycle]{cycle()}} does; for dates and date-times it
+keeps the names.
+
+An unknown \code{type}, or a \code{fiscal_start} that is not a month, is an error
+of class \code{"plovenix_error_argument"} that says what is allowed; so is a
+\code{ts.eps} that is no tolerance.
 }
 \description{
-Gives, for every decimal time value (a whole part plus a fraction of one
-unit), the quarter it falls in, as an integer from 1 to 4: 1 for
-fractions from 0 up to 0.25, 2 from 0.25 up to 0.5, 3 from 0.5 up to
-0.75 and 4 from 0.75 up to 1.
+Gives the quarter that each value falls in, as an integer from 1 to 4,
+or the year with its quarter: of a decimal time (a whole part plus a
+fraction of one unit, such as the time index of a series), the quarter
+of the fraction; of a date or a date-time, its calendar quarter, or the
+quarter of a year that starts in another month.
 }
-\details{
+\section{Decimal times}{
+
+The quarter of a decimal time is 1 for fractions from 0 up to 0.25, 2
+from 0.25 up to 0.5, 3 from 0.5 up to 0.75 and 4 from 0.75 up to 1.
+
 A value within \code{ts.eps} of a quarter boundary counts as on it, as R's
 own time series functions compare times within \code{getOption("ts.eps")}.
 The time index of a series is built by arithmetic and carries rounding
@@ -38,55 +57,115 @@ error: \code{time()} of a monthly series that starts in April 2018 holds
 2. With the tolerance every month of every monthly index, and every zoo
 \code{yearmon}, gets its calendar quarter, where \code{floor()} of
 \code{\link[=quarter_position]{quarter_position()}} gets some months wrong; and 2020.999999999999,
-within the tolerance of 2021, is quarter 1, not quarter 4.
+within the tolerance of 2021, is quarter 1 of 2021, not quarter 4 of
+2020. The year of \code{type = "year.quarter"} goes by the same rule, so
+that the two always agree.
 
 The rule: with \code{k} the whole number nearest \code{4 * x} where \code{x} lies
 within \code{ts.eps} of \code{k / 4}, and \code{floor(4 * x)} otherwise, the quarter is
-\code{k \%\% 4 + 1}. A negative value counts upwards from the next lower whole
-number, as for \code{\link[=quarter_position]{quarter_position()}}: -0.25 is quarter 4. \code{ts.eps = 0}
-gives the quarter of the exact value. A tolerance of 1/8 or more puts
-every value on its nearest boundary. \code{NA}, \code{NaN} and infinite values
-give \code{NA}.
+\code{k \%\% 4 + 1} and the year \code{k \%/\% 4}. A negative value counts upwards from
+the next lower whole number, as for \code{\link[=quarter_position]{quarter_position()}}: -0.25 is
+quarter 4. \code{ts.eps = 0} gives the quarter of the exact value; a
+tolerance must be below 1/8, half a quarter, so that no value is within
+it of two boundaries. \code{NA}, \code{NaN} and infinite values give \code{NA}.
+\code{fiscal_start} moves the boundaries by whole months, taking the unit of
+\code{x} as a year: the quarters are those of \code{x - (fiscal_start - 1) / 12}.
 
-\code{x} is read in one pass of compiled code and never modified. The
-tolerance is read here, in R, and handed to the compiled code, which
-reads no options.
+A decimal date, such as \code{lubridate::decimal_date()} makes, is not a
+time index on the quarters: it counts the day of the year over the days
+in the year, so 1 April 2010 is 2010 + 90/365 = 2010.2466, before
+2010.25, and 1 and 2 April, 1 and 2 July and 1 October fall in the
+quarter before. Pass the \code{Date} itself, which gives its calendar quarter
+on every day. A series built with \code{ts(..., start = decimal_date(d))}
+starts off its grid in the same way: \code{quarter_number()} of its time index
+warns (see "Series off their grid").
 }
+
+\section{Dates and date-times}{
+
+A \code{Date} (fractional days included: a day's fraction stays in its day),
+data.table's \code{IDate}, tsibble's \code{yearquarter} and \code{yearmonth} (which
+count days as a \code{Date} does), a \code{POSIXct} and a \code{POSIXlt} give the
+quarter of their calendar date, equal to \code{lubridate::quarter(x, type, fiscal_start)}. A \code{POSIXct} is read in its own time zone, its \code{tzone}
+attribute, where none or \code{""} is the zone R runs in: 23:30 on 31 March
+in New York is in the first quarter, although it is 03:30 on 1 April in
+UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
+for every day whose year R can hold; other time zones go through R's own
+\code{\link[=as.POSIXlt]{as.POSIXlt()}}. \code{NA} stays \code{NA}. The result is a plain vector with the
+names of \code{x}. \code{ts.eps} plays no part.
+}
+
+\section{The forms}{
+
+\code{type = "quarter"} gives integers, 1 to 4. \code{type = "year.quarter"} gives
+the year with the quarter as \code{year + quarter / 10}, a double such as
+2026.1, as lubridate's \code{quarter()} does. \code{type = "label"} gives text,
+"2026 Q1", as zoo prints a \code{yearqtr}.
+
+With \code{fiscal_start}, the year starts in that month, 1 to 12, and is
+named after the calendar year in which it ends: with \code{fiscal_start = 7},
+July to September 2025 are the first quarter of 2026. \code{fiscal_start = 12} gives the meteorological seasons: December to February is quarter
+1.
+}
+
+\section{Series off their grid}{
+
+The time index of a series whose start lies off the series' grid, by
+more than \code{getOption("ts.eps")} as R's own \code{\link[=start]{start()}} judges it, gets a
+warning of class \code{"plovenix_warning_off_grid"} (a \code{"plovenix_warning"}):
+\code{cycle()} rounds such a start onto the grid, so its quarters and those
+of the index can differ. The warning says where \code{cycle()} puts the start,
+how to build the series on its grid, \code{ts(..., start = c(year, period))},
+and that the dates can be passed instead. A series on its grid gets no
+warning.
+}
+
 \section{Classed input}{
 
-\code{x} is checked as \code{\link[=quarter_position]{quarter_position()}} checks it (see its sections
-"Classed input" and "Other types"): classes whose numbers are not decimal
-times are refused with an error of class \code{"plovenix_error_class"}, a
-series' own time index, such as \code{time(x)}, is accepted, and zoo's
-\code{yearqtr} and \code{yearmon} give plain integers.
+Other classes are checked as \code{\link[=quarter_position]{quarter_position()}} checks them (see its
+sections "Classed input" and "Other types"): classes whose numbers are
+neither decimal times nor dates are refused with an error of class
+\code{"plovenix_error_class"}, a series' own time index, such as \code{time(x)},
+is accepted, and zoo's \code{yearqtr} and \code{yearmon} give plain vectors.
+
+\code{x} is read in one pass of compiled code and never modified.
 }
 
 \examples{
 quarter_number(c(2020, 2020.1, 2020.25, 2020.6, 2020.99, NA, Inf, -0.25))
 
+# Dates and date-times give their calendar quarter
+d <- as.Date(c("2025-03-31", "2025-04-01", "2025-07-01", "2025-12-31"))
+quarter_number(d)
+quarter_number(d, type = "year.quarter")
+quarter_number(d, type = "label", fiscal_start = 7)
+# In the time zone of the date-time
+quarter_number(as.POSIXct("2025-03-31 23:30", tz = "America/New_York"))
+
+# A decimal date is not on the quarters: pass the Date itself
+days <- seq(as.Date("2010-01-01"), as.Date("2010-12-31"), by = "day")
+decimal <- 2010 + (as.numeric(format(days, "\%j")) - 1) / 365
+sum(quarter_number(decimal) != quarter_number(days))
+
 # Every month of a monthly index gets its calendar quarter
 s <- ts(1:360, start = c(2018, 4), frequency = 12)
 q <- quarter_number(time(s))
 identical(as.vector(q), as.integer((cycle(s) - 1) \%/\% 3 + 1))
-# floor() of the positions gets some months wrong
-sum(floor(quarter_position(time(s))) != q)
+
+# The year with the quarter goes by the same tolerance
+quarter_number(2025.9999999999998, type = "year.quarter")
 
 # The time index of a quarterly series gives an integer series
 quarter_number(time(ts(1:6, start = c(2020, 3), frequency = 4)))
 
-# Within ts.eps of a boundary counts as on it
-quarter_number(2020.999999999999)
-quarter_number(2020.999999999999, ts.eps = 0)
+# A series that starts off its grid warns
+off <- ts(1:4, start = 2010 + 90 / 365, frequency = 4)
+quarter_number(time(off))
 
 # A shifted index is data, not a series' own index: pass its values
 shifted <- time(UKgas) + 0.25
 try(quarter_number(shifted))
 quarter_number(as.vector(shifted))[1:8]
-
-# zoo's yearmon gives plain integers
-if (requireNamespace("zoo", quietly = TRUE)) {
-  quarter_number(zoo::as.yearmon(c("2020-01", "2020-04", "2020-12")))
-}
 }
 \seealso{
 \code{\link[=quarter_position]{quarter_position()}} for the position within the quarters,

@@ -133,7 +133,7 @@ computed afresh, such as \code{set_quarter_position(x + 0)}.
 
 \code{x} is checked as \code{\link[=quarter_position]{quarter_position()}} checks it (see its sections
 "Classed input" and "Other types"), before anything is changed:
-data.table's \code{IDate}, \code{Date}, \code{POSIXct}, \code{POSIXlt}, hms's \code{hms}, \code{difftime}, data.table's \code{ITime}, chron's \code{dates}, bit64's \code{integer64}, \code{ordered}, \code{factor}, tsibble's \code{yearquarter}, tsibble's \code{yearmonth}, tsibble's \code{yearweek}, \code{mts}, \code{ts}, xts's \code{xts} and zoo's \code{zoo} are refused with an error of class
+data.table's \code{IDate}, \code{Date}, \code{POSIXct}, \code{POSIXlt}, tsibble's \code{yearquarter}, tsibble's \code{yearmonth}, tsibble's \code{yearweek}, chron's \code{dates}, hms's \code{hms}, \code{difftime}, data.table's \code{ITime}, bit64's \code{integer64}, \code{ordered}, \code{factor}, \code{mts}, \code{ts}, xts's \code{xts} and zoo's \code{zoo} are refused with an error of class
 \code{"plovenix_error_class"}; a series' own time index, such as \code{time(x)}, is
 accepted. zoo's \code{yearqtr} and \code{yearmon} are refused as well, since
 rewriting them in place would leave a \code{yearqtr} holding quarter numbers;

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "calendar.h"
 #include "kernel.h"
 #include "r_vectors.h"
 
@@ -213,4 +214,69 @@ extern "C" attribute_visible SEXP plovenix_rcpp_qtnumber(SEXP x, SEXP eps) {
 // whether the in-place entry's result is x itself.
 extern "C" attribute_visible SEXP plovenix_same_vector(SEXP x, SEXP result) {
   return Rf_ScalarLogical(x == result);
+}
+
+// The quarters of day counts or of seconds in UTC, or the years with their
+// quarters, for the R function, which has checked every argument and made
+// x a double or integer vector. Nothing here throws, and R's one error, the
+// result's allocation, comes before any value is written; so this entry
+// needs neither Rcpp's handlers nor its scope. An ALTREP vector, such as a
+// compact sequence, is read in chunks through its region method, which
+// leaves it as it was.
+namespace {
+
+R_xlen_t get_region(SEXP x, R_xlen_t i, R_xlen_t n, int *buf) {
+  const R_xlen_t got = INTEGER_GET_REGION(x, i, n, buf);
+  if (got > 0) return got;
+  buf[0] = INTEGER_ELT(x, i);
+  return 1;
+}
+
+R_xlen_t get_region(SEXP x, R_xlen_t i, R_xlen_t n, double *buf) {
+  const R_xlen_t got = REAL_GET_REGION(x, i, n, buf);
+  if (got > 0) return got;
+  buf[0] = REAL_ELT(x, i);
+  return 1;
+}
+
+template <typename T>
+void calendar_pass(SEXP x, SEXP out, const plovenix::calendar_form &form) {
+  const bool with_year = TYPEOF(out) == REALSXP;
+  auto run = [&](const T *src, R_xlen_t from, R_xlen_t count) {
+    if (with_year)
+      plovenix::calendar_year_quarters(src, REAL(out) + from, count, form);
+    else
+      plovenix::calendar_quarters(src, INTEGER(out) + from, count, form);
+  };
+  const R_xlen_t n = XLENGTH(x);
+  // Under R's wrappers of doubles lies an ordinary vector, read directly.
+  const SEXP values = TYPEOF(x) == REALSXP ? plovenix::unwrapped(x) : x;
+  if (!ALTREP(values)) {
+    run(static_cast<const T *>(DATAPTR_RO(values)), 0, n);
+    return;
+  }
+  T chunk[512];
+  for (R_xlen_t i = 0; i < n;) {
+    const R_xlen_t got = get_region(x, i, n - i < 512 ? n - i : 512, chunk);
+    run(chunk, i, got);
+    i += got;
+  }
+}
+
+}  // namespace
+
+extern "C" attribute_visible SEXP plovenix_calendar(SEXP x, SEXP per_day,
+                                                    SEXP fiscal_start,
+                                                    SEXP with_year) {
+  const plovenix::calendar_form form = {Rf_asInteger(per_day),
+                                        Rf_asInteger(fiscal_start), NA_REAL};
+  const bool year = Rf_asLogical(with_year) == TRUE;
+  SEXP out = PROTECT(Rf_allocVector(year ? REALSXP : INTSXP, XLENGTH(x)));
+  Rf_setAttrib(out, R_NamesSymbol, Rf_getAttrib(x, R_NamesSymbol));
+  if (TYPEOF(x) == INTSXP)
+    calendar_pass<int>(x, out, form);
+  else
+    calendar_pass<double>(x, out, form);
+  UNPROTECT(1);
+  return out;
 }

@@ -1,0 +1,46 @@
+#ifndef PLOVENIX_CALENDAR_H
+#define PLOVENIX_CALENDAR_H
+
+// The calendar part of the kernel: the quarter, and the year with its
+// quarter, of day counts and of seconds counted in UTC, for a year that
+// starts in any month. Plain C++ over arrays, free of R like kernel.h, so
+// that it can be read and tested on its own; the .Call entry is in
+// call.cpp.
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+namespace plovenix {
+
+// What a pass over times gives: their quarters as integers, or the year
+// with its quarter as year + quarter / 10 (2026.1).
+struct calendar_form {
+  // Units of the input per day: 1 for day counts, 86400 for seconds.
+  std::int64_t per_day;
+  // Month that starts the year, 1 to 12; a year is named after the
+  // calendar year in which it ends.
+  int fiscal_start;
+  // What a missing year with its quarter is written as: R's NA_real_.
+  double na_real;
+};
+
+// R's integer NA, in and out.
+constexpr int na_int = INT_MIN;
+
+// Day counts or seconds since 1970-01-01 (UTC) in src[0, n). A time's day
+// is the day of its whole unit, so a day's fraction stays in its day. NaN,
+// infinite values, na_int and days whose year R cannot hold give na_int or
+// form.na_real.
+void calendar_quarters(const double *src, int *dst, std::ptrdiff_t n,
+                       calendar_form form);
+void calendar_quarters(const int *src, int *dst, std::ptrdiff_t n,
+                       calendar_form form);
+void calendar_year_quarters(const double *src, double *dst, std::ptrdiff_t n,
+                            calendar_form form);
+void calendar_year_quarters(const int *src, double *dst, std::ptrdiff_t n,
+                            calendar_form form);
+
+}  // namespace plovenix
+
+#endif
