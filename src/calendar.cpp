@@ -80,8 +80,10 @@ struct day_range {
 };
 
 day_range held_days(std::int64_t per_day) {
-  const std::int64_t first = march_first(1900 + std::int64_t{INT_MIN} + 1) - 59;
-  const std::int64_t end = march_first(1900 + std::int64_t{INT_MAX} + 1) - 59;
+  // 1 January of a year is 306 days after 1 March of the year before.
+  auto january_first = [](std::int64_t year) { return march_first(year - 1) + 306; };
+  const std::int64_t first = january_first(1900 + std::int64_t{INT_MIN} + 1);
+  const std::int64_t end = january_first(1900 + std::int64_t{INT_MAX} + 1);
   return {static_cast<double>(first * per_day),
           static_cast<double>(end * per_day)};
 }

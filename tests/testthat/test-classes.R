@@ -2,9 +2,9 @@
 # is touched; zoo's decimal times lose their class; other classes pass.
 
 # Calls `fn(x)` as a user would and checks the refusal: its condition class,
-# its call, the class and each piece of advice it names, and that x is bit
-# for bit as it was.
-expect_refused <- function(x, fn, cls, advice, label) {
+# its call, the class it names, and that x is bit for bit as it was. The
+# advice is pinned by the snapshot below.
+expect_refused <- function(x, fn, cls, label) {
   before <- serialize(x, NULL)
   call <- call(fn, quote(x))
   err <- tryCatch(eval(call), error = identity)
@@ -20,17 +20,10 @@ expect_refused <- function(x, fn, cls, advice, label) {
   expect_identical(err$class_name, cls, label = label)
   expect_match(conditionMessage(err), sprintf("class \"%s\"", cls),
                fixed = TRUE, label = label)
-  for (a in advice) expect_match(conditionMessage(err), a, fixed = TRUE, label = label)
 }
 
 both <- c("quarter_position", "set_quarter_position")
-# The functions that refuse the same classes; quarter_number()'s advice
-# names itself.
 all_fns <- c(both, "quarter_number")
-advice_of <- function(advice, fn) {
-  if (fn == "quarter_number") gsub("quarter_position(", "quarter_number(", advice, fixed = TRUE)
-  else advice
-}
 
 # The numbers alone; as.vector() would keep an S4 object's S4 bit.
 bare <- function(x) {
@@ -41,81 +34,77 @@ bare <- function(x) {
 # Doubles that hold the bits of two 64-bit integers, as bit64 stores them.
 int64_bits <- readBin(writeBin(c(5L, 0L, 7L, 0L), raw()), "double", n = 2)
 
-quarter <- "For the calendar quarter, use `quarters(x)`."
-days <- "use `quarters(as.Date(x))`"
-# The advice for what may be decimal times after all: it must not lead
-# back to time(x), which gives other quarters for a shifted index.
-values <- "use `quarter_position(as.vector(x))`"
-series <- c("use `cycle(x)`; for its time index, `quarter_position(time(x))`", values)
-index <- "use `quarter_position(zoo::index(x))`"
-dates_index <- "`quarters(zoo::index(x))` where it holds dates"
+# Every function refuses these, but for the dates and date-times
+# (`by = both`), whose calendar quarters quarter_number() gives.
 refused_cases <- list(
-  list(x = as.Date(c("2020-02-15", "2020-05-01")), cls = "Date",
-       advice = quarter, label = "Date"),
+  list(x = as.Date(c("2020-02-15", "2020-05-01")), cls = "Date", label = "Date",
+       by = both),
   list(x = structure(c(18307L, 18383L), class = c("IDate", "Date")),
-       cls = "IDate", advice = "data.table::quarter(x)", label = "IDate fixture"),
+       cls = "IDate", label = "IDate fixture",
+       by = both),
   list(x = structure(18262, class = c("fiscal_day", "Date")), cls = "Date",
-       advice = quarter, label = "a Date subclass of the user's"),
-  list(x = as.POSIXct("2020-05-01 12:00", tz = "UTC"), cls = "POSIXct",
-       advice = quarter, label = "POSIXct"),
-  list(x = as.POSIXlt("2020-05-01 12:00", tz = "UTC"), cls = "POSIXlt",
-       advice = quarter, label = "POSIXlt, a list"),
-  list(x = as.difftime(c(1.5, 2.25), units = "days"), cls = "difftime",
-       advice = "as.numeric(x, units = ", label = "difftime"),
+       label = "a Date subclass of the user's",
+       by = both),
+  list(x = as.POSIXct("2020-05-01 12:00", tz = "UTC"), cls = "POSIXct", label = "POSIXct",
+       by = both),
+  list(x = as.POSIXlt("2020-05-01 12:00", tz = "UTC"), cls = "POSIXlt", label = "POSIXlt, a list",
+       by = both),
+  list(x = as.difftime(c(1.5, 2.25), units = "days"), cls = "difftime", label = "difftime"),
   list(x = structure(c(3600, 5400), units = "secs", class = c("hms", "difftime")),
-       cls = "hms", advice = "as.numeric(x) / 3600", label = "hms fixture"),
+       cls = "hms", label = "hms fixture"),
   list(x = structure(c(21600L, 45000L), class = "ITime"), cls = "ITime",
-       advice = "as.integer(x) / 3600", label = "ITime fixture"),
+       label = "ITime fixture"),
   list(x = structure(c(18307, 18383), format = "m/d/y",
                      origin = c(month = 1, day = 1, year = 1970),
                      class = c("dates", "times")),
-       cls = "dates", advice = quarter, label = "chron dates fixture"),
+       cls = "dates", label = "chron dates fixture"),
   list(x = structure(int64_bits, class = "integer64"), cls = "integer64",
-       advice = "use `as.double(x)`", label = "integer64 fixture"),
-  list(x = factor(c("2020.25", "2020.5")), cls = "factor",
-       advice = "as.numeric(as.character(x))", label = "factor, an integer"),
+       label = "integer64 fixture"),
+  list(x = factor(c("2020.25", "2020.5")), cls = "factor", label = "factor, an integer"),
   list(x = factor(c("lo", "hi"), levels = c("lo", "hi"), ordered = TRUE),
-       cls = "ordered", advice = "as.numeric(as.character(x))", label = "ordered"),
+       cls = "ordered", label = "ordered"),
   list(x = structure(c(18262, 18353), fiscal_start = 1,
                      class = c("yearquarter", "vctrs_vctr")),
-       cls = "yearquarter", advice = days, label = "yearquarter fixture"),
+       cls = "yearquarter", label = "yearquarter fixture",
+       by = both),
   list(x = structure(c(18262, 18293), class = c("yearmonth", "vctrs_vctr")),
-       cls = "yearmonth", advice = days, label = "yearmonth fixture"),
+       cls = "yearmonth", label = "yearmonth fixture",
+       by = both),
   list(x = structure(c(18260, 18267), week_start = 1,
                      class = c("yearweek", "vctrs_vctr")),
-       cls = "yearweek", advice = days, label = "yearweek fixture"),
-  list(x = UKgas, cls = "ts", advice = series, label = "a series' data"),
-  list(x = presidents, cls = "ts", advice = series, label = "a series' data with NA"),
+       cls = "yearweek", label = "yearweek fixture"),
+  list(x = UKgas, cls = "ts", label = "a series' data"),
+  list(x = presidents, cls = "ts", label = "a series' data with NA"),
   list(x = ts(c(2020, 2020.25, 7), start = 2020, frequency = 4), cls = "ts",
-       advice = series, label = "data that start as the time index does"),
-  list(x = ts(1:8, start = 2020, frequency = 4), cls = "ts", advice = series,
+       label = "data that start as the time index does"),
+  list(x = ts(1:8, start = 2020, frequency = 4), cls = "ts",
        label = "an integer series"),
   list(x = ts(c(2020, 7, 2020.5), start = 2020, frequency = 4), cls = "ts",
-       advice = series, label = "data that differ at the second value"),
+       label = "data that differ at the second value"),
   list(x = ts(c(7, 2020.25, 2020.5), start = 2020, frequency = 4), cls = "ts",
-       advice = series, label = "data that differ at the first value"),
+       label = "data that differ at the first value"),
   list(x = ts(matrix(c(1.5, 2.5, 3.5, 4.5), 2), start = 2020, frequency = 4),
-       cls = "mts", advice = series, label = "several series"),
-  list(x = time(UKgas) + 0.25, cls = "ts", advice = values,
+       cls = "mts", label = "several series"),
+  list(x = time(UKgas) + 0.25, cls = "ts",
        label = "a time index shifted by a quarter"),
-  list(x = time(UKgas) - 1 / 8, cls = "ts", advice = values,
+  list(x = time(UKgas) - 1 / 8, cls = "ts",
        label = "a time index shifted by half a quarter"),
-  list(x = stats::lag(time(UKgas), 1), cls = "ts", advice = values,
+  list(x = stats::lag(time(UKgas), 1), cls = "ts",
        label = "a lagged time index"),
   list(x = structure(c(1.25, 2.5), tsp = c(NA, NA, 4), class = "ts"), cls = "ts",
-       advice = values, label = "a tsp without start and end"),
-  list(x = structure(c(1.25, 2.5), class = "ts"), cls = "ts", advice = values,
+       label = "a tsp without start and end"),
+  list(x = structure(c(1.25, 2.5), class = "ts"), cls = "ts",
        label = "a ts without tsp"),
   list(x = structure(c(1.5, 2.5), index = 1:2, class = "zoo"), cls = "zoo",
-       advice = index, label = "zoo fixture"),
+       label = "zoo fixture"),
   list(x = structure(c(1.5, 2.5), index = c(0, 86400), class = c("xts", "zoo")),
-       cls = "xts", advice = index, label = "xts fixture")
+       cls = "xts", label = "xts fixture")
 )
 
-test_that("classes that do not hold decimal times are refused by every function", {
+test_that("classes that do not hold decimal times are refused", {
   for (case in refused_cases) {
-    for (fn in all_fns) {
-      expect_refused(case$x, fn, case$cls, advice_of(case$advice, fn), case$label)
+    for (fn in if (is.null(case$by)) all_fns else case$by) {
+      expect_refused(case$x, fn, case$cls, case$label)
     }
   }
 })
@@ -168,19 +157,20 @@ test_that("a series' own time index is accepted, and so is window() of it", {
 test_that("zoo and xts series are refused with the index to use", {
   skip_if_not_installed("zoo")
   z <- zoo::zoo(c(1.5, 2.5, 3.5), zoo::as.yearqtr(c("2020 Q1", "2020 Q2", "2020 Q3")))
-  for (fn in both) expect_refused(z, fn, "zoo", index, "zoo")
+  for (fn in all_fns) expect_refused(z, fn, "zoo", "zoo")
   expect_identical(quarter_position(zoo::index(z)), c(1, 2, 3))
+  expect_identical(quarter_number(zoo::index(z)), 1:3)
   skip_if_not_installed("xts")
   xt <- xts::xts(c(1.5, 2.5), as.Date(c("2020-01-01", "2020-04-01")))
-  for (fn in both) expect_refused(xt, fn, "xts", dates_index, "xts")
-  expect_identical(quarters(zoo::index(xt)), c("Q1", "Q2"))
+  for (fn in all_fns) expect_refused(xt, fn, "xts", "xts")
+  expect_identical(quarter_number(zoo::index(xt)), 1:2)
 })
 
 test_that("every refusal message reads as pinned", {
   # The rules of R/classes.R each have a case here, so a new rule shows up
   # as a new message in review.
   tested <- vapply(refused_cases, `[[`, "", "cls")
-  expect_setequal(setdiff(plovenix:::refused_classes$class, tested), character())
+  expect_setequal(setdiff(plovenix:::rules_of("quarter_position")$class, tested), character())
   in_place <- list(
     list(x = structure(2020.25, class = "yearqtr"), label = "yearqtr in place"),
     list(x = structure(2020.25, class = "yearmon"), label = "yearmon in place")
@@ -204,30 +194,30 @@ test_that("every refusal message reads as pinned", {
 
 # The real classes of packages that plovenix only suggests; the fixtures
 # above cover the rule when they are missing.
-test_that("data.table's IDate is refused", {
+test_that("data.table's IDate is refused by the functions of positions", {
   skip_if_not_installed("data.table")
   x <- data.table::as.IDate(c("2020-02-15", "2020-05-01"))
-  for (fn in both) expect_refused(x, fn, "IDate", "data.table::quarter(x)", "IDate")
+  for (fn in both) expect_refused(x, fn, "IDate", "IDate")
 })
 
 test_that("hms is refused, and its advice gives hours", {
   skip_if_not_installed("hms")
   x <- hms::hms(hours = c(1.5, 12.25))
-  for (fn in both) expect_refused(x, fn, "hms", "as.numeric(x) / 3600", "hms")
+  for (fn in all_fns) expect_refused(x, fn, "hms", "hms")
   expect_identical(as.numeric(x) / 3600, c(1.5, 12.25))
 })
 
 test_that("data.table's ITime is refused, and its advice gives hours", {
   skip_if_not_installed("data.table")
   x <- data.table::as.ITime(c("06:00:00", "12:30:00"))
-  for (fn in both) expect_refused(x, fn, "ITime", "as.integer(x) / 3600", "ITime")
+  for (fn in all_fns) expect_refused(x, fn, "ITime", "ITime")
   expect_identical(as.integer(x) / 3600, c(6, 12.5))
 })
 
 test_that("bit64's integer64 is refused and keeps its values", {
   skip_if_not_installed("bit64")
   x <- bit64::as.integer64(c(5, 123456789012))
-  for (fn in both) expect_refused(x, fn, "integer64", "use `as.double(x)`", "integer64")
+  for (fn in all_fns) expect_refused(x, fn, "integer64", "integer64")
   expect_identical(as.character(x), c("5", "123456789012"))
 })
 
@@ -264,16 +254,15 @@ test_that("on zoo's yearqtr the result equals cycle(), and yearmon has its month
 })
 
 test_that("set_quarter_position() refuses zoo's decimal times", {
-  advice <- "Use `quarter_position(x)`"
   expect_refused(structure(c(2020, 2020.25), class = "yearqtr"),
-                 "set_quarter_position", "yearqtr", advice, "yearqtr fixture")
+                 "set_quarter_position", "yearqtr", "yearqtr fixture")
   expect_refused(structure(2020.25, class = "yearmon"),
-                 "set_quarter_position", "yearmon", advice, "yearmon fixture")
+                 "set_quarter_position", "yearmon", "yearmon fixture")
   skip_if_not_installed("zoo")
   expect_refused(zoo::as.yearqtr("2020 Q2"), "set_quarter_position", "yearqtr",
-                 advice, "zoo yearqtr")
+                 "zoo yearqtr")
   expect_refused(zoo::as.yearmon("2020-04"), "set_quarter_position", "yearmon",
-                 advice, "zoo yearmon")
+                 "zoo yearmon")
 })
 
 test_that("other classed inputs keep their attributes in both functions", {
@@ -325,7 +314,7 @@ test_that("the help's table names every refused class", {
   rd <- tools::Rd_db("plovenix")[["quarter_position.Rd"]]
   skip_if(is.null(rd), "the help is not installed")
   text <- paste(as.character(rd), collapse = "")
-  for (cls in plovenix:::refused_classes$class) {
+  for (cls in plovenix:::rules_of("quarter_position")$class) {
     expect_match(text, paste0("\\code{", cls, "}"), fixed = TRUE, label = cls)
   }
 })
