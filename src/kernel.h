@@ -10,7 +10,7 @@
 // of that table giving both:
 //   avx2+fma  x86-64, taken when the CPU and OS support AVX2 and FMA
 //   sse4.1    x86-64, taken when the CPU supports SSE4.1; its quarter
-//             numbers need SSE2 only
+//             numbers are written in SSE2 operations
 //   neon      AArch64 Advanced SIMD, part of the base architecture; its
 //             quarter numbers are the portable loop's
 //   scalar    the portable loops, everywhere

@@ -1,5 +1,5 @@
 // The sse4.1 path of the kernel: the lanes of SSE4.1 for the loops of
-// kernel_loop.h; its quarter numbers use SSE2 only.
+// kernel_loop.h; its quarter numbers are written in SSE2 operations.
 
 #include "kernel.h"
 
