@@ -133,10 +133,12 @@ check-cran: deps $(TARBALL)  ## R CMD check --as-cran, without the network
 	  R CMD check --as-cran --output=$(CRAN_OUT) $(TARBALL)
 	tools/check-result.sh $(CRAN_OUT)/$(PKG).Rcheck $(CRAN_NOTES)
 
-# The dynamic symbols of the installed library: exactly the .Call entries and
-# the routines behind them, nothing of the kernel or of Rcpp.
-SYMBOLS := plovenix_rcpp_qtback plovenix_rcpp_qtcopy plovenix_rcpp_qtnumber plovenix_same_vector \
-           rcpp_qtback rcpp_qtcopy
+# The dynamic symbols of the installed library: exactly the .Call entries,
+# the useDynLib() lines of NAMESPACE, and the routines that C++ callers
+# call, nothing of the kernel or of Rcpp.
+ROUTINES := rcpp_qtback rcpp_qtcopy
+SYMBOLS  := ${shell sed -n 's/^useDynLib($(PKG), *\([^)]*\))$$/\1/p' NAMESPACE | tr , ' '} \
+            $(ROUTINES)
 symbols: install  ## the library exports its .Call entries and routines only
 	tools/check-symbols.sh $(LIB)/$(PKG)/libs/$(PKG).so $(SYMBOLS)
 

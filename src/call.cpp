@@ -13,12 +13,18 @@
 // it builds its condition; see describe().
 
 // Without NDEBUG, which R defines, Rcpp's conversion aborts the process on
-// a type it rejects instead of throwing.
+// a type it rejects instead of throwing. Defined for Rcpp's headers only, so
+// that a build without it (make sanitize) keeps the assertions of the rest;
+// <cassert> again, because Rcpp's headers include it, which defines assert()
+// as NDEBUG stands at that point.
+#pragma push_macro("NDEBUG")
 #ifndef NDEBUG
 #define NDEBUG
 #endif
 #include <Rcpp.h>
+#pragma pop_macro("NDEBUG")
 
+#include <cassert>
 #include <cstdio>
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
 // The kernel's dispatch: the table of compiled paths, the choice among
-// them, and the portable loop; and the loop of quarter numbers.
+// them, and the portable loops.
 
 #include "kernel.h"
 
@@ -19,15 +19,15 @@ namespace plovenix {
 
 namespace {
 
-void run_scalar(const double *src, double *dst, std::ptrdiff_t n) {
+void positions_scalar(const double *src, double *dst, std::ptrdiff_t n) {
   for (std::ptrdiff_t i = 0; i < n; ++i) dst[i] = quarter_position(src[i]);
 }
-
-bool always() { return true; }
 
 void numbers_scalar(const double *src, int *dst, std::ptrdiff_t n, double eps) {
   for (std::ptrdiff_t i = 0; i < n; ++i) dst[i] = quarter_number(src[i], eps);
 }
+
+bool always() { return true; }
 
 const kernel_choice &active() {
   static const kernel_choice choice =
@@ -39,13 +39,13 @@ const kernel_choice &active() {
 
 const kernel_path kernel_paths[] = {
 #if PLOVENIX_X86_PATHS
-    {"avx2+fma", x86::run_avx2_fma, x86::has_avx2_fma},
-    {"sse4.1", x86::run_sse41, x86::has_sse41},
+    {"avx2+fma", avx2_fma::positions, avx2_fma::numbers, avx2_fma::supported},
+    {"sse4.1", sse41::positions, sse41::numbers, sse41::supported},
 #endif
 #if PLOVENIX_NEON_PATH
-    {"neon", neon::run, always},
+    {"neon", neon::positions, numbers_scalar, always},
 #endif
-    {"scalar", run_scalar, always},
+    {"scalar", positions_scalar, numbers_scalar, always},
 };
 const std::size_t n_kernel_paths =
     sizeof(kernel_paths) / sizeof(kernel_paths[0]);
@@ -89,43 +89,12 @@ const char *kernel_error() {
 }
 
 void quarter_positions(const double *src, double *dst, std::ptrdiff_t n) {
-  active().path->run(src, dst, n);
+  active().path->positions(src, dst, n);
 }
-
-const number_path number_paths[] = {
-#if PLOVENIX_X86_PATHS
-    {"avx2", x86::numbers_avx2, x86::has_avx2_fma},
-    {"sse2", x86::numbers_sse2, always},
-#endif
-    {"scalar", numbers_scalar, always},
-};
-const std::size_t n_number_paths =
-    sizeof(number_paths) / sizeof(number_paths[0]);
-
-namespace {
-
-// Chosen once, by the path of quarter_positions().
-const number_path &active_numbers() {
-  static const number_path *const path = [] {
-    const char *name = kernel_name();
-    const char *numbers = std::strcmp(name, "avx2+fma") == 0 ? "avx2"
-                          : std::strcmp(name, "sse4.1") == 0 ? "sse2"
-                                                             : "scalar";
-    for (std::size_t i = 0; i + 1 < n_number_paths; ++i)
-      if (std::strcmp(number_paths[i].name, numbers) == 0)
-        return &number_paths[i];
-    return &number_paths[n_number_paths - 1];
-  }();
-  return *path;
-}
-
-}  // namespace
-
-const char *number_path_name() { return active_numbers().name; }
 
 void quarter_numbers(const double *src, int *dst, std::ptrdiff_t n,
                      double eps) {
-  active_numbers().run(src, dst, n, eps);
+  active().path->numbers(src, dst, n, eps);
 }
 
 }  // namespace plovenix

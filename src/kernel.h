@@ -4,19 +4,21 @@
 // The arithmetic kernel: plain C++ over double pointers, free of R, so that
 // it can be built, tested and timed on its own (tests/kernel). The
 // routines (call.cpp), the kernel's own files and its test include it. It
-// gives quarter positions on the paths below, and quarter numbers on a
-// path that goes with each.
+// gives quarter positions and quarter numbers on the paths below.
 //
-// Paths, fastest first (kernel_paths lists those compiled in):
+// Paths, fastest first (kernel_paths lists those compiled in), each a row
+// of that table giving both:
 //   avx2+fma  x86-64, taken when the CPU and OS support AVX2 and FMA
-//   sse4.1    x86-64, taken when the CPU supports SSE4.1
-//   neon      AArch64 Advanced SIMD, part of the base architecture
-//   scalar    the portable loop, everywhere
+//   sse4.1    x86-64, taken when the CPU supports SSE4.1; its quarter
+//             numbers are written in SSE2 operations
+//   neon      AArch64 Advanced SIMD, part of the base architecture; its
+//             quarter numbers are the portable loop's
+//   scalar    the portable loops, everywhere
 // The fastest path the CPU supports is chosen once, on first use. Building
 // with -DPLOVENIX_KERNEL=<name> (sse4.1, scalar, ...) forces the named path
 // instead, fixed at build time, so the library reads no configuration. A
 // forced path that is unknown, or that this CPU cannot run, is reported by
-// kernel_error(), and the portable loop runs in its place.
+// kernel_error(), and the portable loops run in its place.
 
 #include <cmath>
 #include <cstddef>
@@ -52,6 +54,18 @@ void quarter_positions(const double *src, double *dst, std::ptrdiff_t n);
 // The value that R reads as an integer NA.
 constexpr int na_quarter = std::numeric_limits<int>::min();
 
+// Below 2^49, 4 * v lies within 2^51 of 0, where adding 1.5 * 2^52 rounds
+// it to a whole number k and leaves k's low bits in the sum's own: no call
+// into libm, which would cost more than all the rest.
+constexpr double narrow_below = 562949953421312.0;  // 2^49
+constexpr double round_by = 6755399441055744.0;     // 1.5 * 2^52
+
+// The tolerance in units of a quarter, 4 * eps; a NaN or negative eps is 0,
+// which counts nothing as on a boundary.
+inline double tolerance_of(double eps) {
+  return eps * 4.0 >= 0.0 ? eps * 4.0 : 0.0;
+}
+
 // Quarter number (1 to 4) of one decimal value, na_quarter for NaN and
 // infinite values: k mod 4 + 1, where k is the whole number nearest 4 * v
 // when 4 * v lies within 4 * eps of it (v within eps of a quarter
@@ -62,19 +76,14 @@ constexpr int na_quarter = std::numeric_limits<int>::min();
 inline int quarter_number_wide(double v, double eps);
 
 inline int quarter_number(double v, double eps) {
-  // Below 2^49, 4 * v lies within 2^51 of 0, where adding 1.5 * 2^52 rounds
-  // it to a whole number k and leaves k's low bits in the sum's own: no
-  // call into libm, which would cost more than all the rest.
-  if (!(std::fabs(v) < 562949953421312.0)) return quarter_number_wide(v, eps);
+  if (!(std::fabs(v) < narrow_below)) return quarter_number_wide(v, eps);
   const double w = v * 4.0;  // exact
-  const double sum = w + 6755399441055744.0;
-  const double k = sum - 6755399441055744.0;
+  const double sum = w + round_by;
+  const double k = sum - round_by;
   std::uint64_t bits;
   std::memcpy(&bits, &sum, sizeof bits);
-  // w - k is exact. Off a boundary below k, floor(w) is k - 1; a NaN or
-  // negative tolerance is 0, which counts nothing as on a boundary.
-  const double tolerance = eps * 4.0 >= 0.0 ? eps * 4.0 : 0.0;
-  const std::uint64_t below = w - k < -tolerance;
+  // w - k is exact. Off a boundary below k, floor(w) is k - 1.
+  const std::uint64_t below = w - k < -tolerance_of(eps);
   return static_cast<int>((bits - below) & 3) + 1;
 }
 
@@ -91,27 +100,12 @@ inline int quarter_number_wide(double v, double eps) {
 }
 
 // Writes the quarter numbers of src[0], ..., src[n - 1] to dst[0], ...,
-// dst[n - 1]; the two ranges must not overlap. It runs the path of
-// number_paths that goes with the path of quarter_positions(): AVX2 with
-// avx2+fma, SSE2 with sse4.1, the portable loop with any other, so that a
-// forced path forces both.
+// dst[n - 1]; the two ranges must not overlap. It runs the same row of
+// kernel_paths as quarter_positions(), so that a forced path forces both.
 void quarter_numbers(const double *src, int *dst, std::ptrdiff_t n, double eps);
 
-struct number_path {
-  const char *name;
-  // Same contract as quarter_numbers().
-  void (*run)(const double *src, int *dst, std::ptrdiff_t n, double eps);
-  bool (*supported)();
-};
-
-// Fastest first; the last entry is the portable loop, which always runs.
-extern const number_path number_paths[];
-extern const std::size_t n_number_paths;
-
-// Name of the path that quarter_numbers() runs, such as "avx2".
-const char *number_path_name();
-
-// Name of the path that quarter_positions() runs, such as "avx2+fma".
+// Name of the path that quarter_positions() and quarter_numbers() run, such
+// as "avx2+fma".
 const char *kernel_name();
 
 // nullptr, or why the path forced at build time cannot be used.
@@ -121,12 +115,13 @@ const char *kernel_error();
 
 struct kernel_path {
   const char *name;
-  // Same contract as quarter_positions().
-  void (*run)(const double *src, double *dst, std::ptrdiff_t n);
+  // Same contracts as quarter_positions() and quarter_numbers().
+  void (*positions)(const double *src, double *dst, std::ptrdiff_t n);
+  void (*numbers)(const double *src, int *dst, std::ptrdiff_t n, double eps);
   bool (*supported)();
 };
 
-// Fastest first; the last entry is the portable loop, which always runs.
+// Fastest first; the last entry is the portable loops, which always run.
 extern const kernel_path kernel_paths[];
 extern const std::size_t n_kernel_paths;
 
@@ -141,30 +136,35 @@ struct kernel_choice {
 
 // The fastest supported entry of paths[0, n) or, when `forced` is not
 // nullptr, the entry of that name. A forced name that is unknown or
-// unsupported sets `error` and chooses the last entry, the portable loop.
+// unsupported sets `error` and chooses the last entry, the portable loops.
 kernel_choice choose_kernel_path(const char *forced, const kernel_path *paths,
                                  std::size_t n);
 
 // ---- The vector paths, each in a file of its own --------------------------
+//
+// Each file gives its instruction set's lane type to the loops of
+// kernel_loop.h. The x86-64 ones are compiled under their own target
+// attribute and taken only when the CPU (and OS) support them, so the build
+// needs no -march flag and no ifunc. AVX-512 measured no faster than AVX2:
+// the pass is bound by memory.
 
 #if PLOVENIX_X86_PATHS
-// Each is compiled under its own target attribute and taken only when the
-// CPU (and OS) support it, so the build needs no -march flag and no ifunc.
-// AVX-512 measured no faster than AVX2: the pass is bound by memory.
-namespace x86 {
-bool has_sse41();
-bool has_avx2_fma();
-void run_sse41(const double *src, double *dst, std::ptrdiff_t n);
-void run_avx2_fma(const double *src, double *dst, std::ptrdiff_t n);
-// Quarter numbers: SSE2 is part of x86-64; AVX2 goes with avx2+fma.
-void numbers_sse2(const double *src, int *dst, std::ptrdiff_t n, double eps);
-void numbers_avx2(const double *src, int *dst, std::ptrdiff_t n, double eps);
-}  // namespace x86
+namespace avx2_fma {  // kernel_avx2.cpp
+bool supported();
+void positions(const double *src, double *dst, std::ptrdiff_t n);
+void numbers(const double *src, int *dst, std::ptrdiff_t n, double eps);
+}  // namespace avx2_fma
+
+namespace sse41 {  // kernel_sse41.cpp
+bool supported();
+void positions(const double *src, double *dst, std::ptrdiff_t n);
+void numbers(const double *src, int *dst, std::ptrdiff_t n, double eps);
+}  // namespace sse41
 #endif
 
 #if PLOVENIX_NEON_PATH
-namespace neon {
-void run(const double *src, double *dst, std::ptrdiff_t n);
+namespace neon {  // kernel_neon.cpp
+void positions(const double *src, double *dst, std::ptrdiff_t n);
 }  // namespace neon
 #endif
 

@@ -1,5 +1,6 @@
-// The AArch64 path of the kernel: Advanced SIMD, which needs no run-time
-// check.
+// The neon path of the kernel: the lanes of AArch64's Advanced SIMD, which
+// needs no run-time check, for the loop of quarter positions in
+// kernel_loop.h. Its quarter numbers are the portable loop's.
 
 #include "kernel.h"
 
@@ -7,39 +8,33 @@
 
 #include <arm_neon.h>
 
+#define PLOVENIX_TARGET
+#include "kernel_loop.h"
+
 namespace plovenix {
 namespace neon {
 
 namespace {
 
-// Same operation order as quarter_position(): subtract the floor (rounding
-// towards minus infinity), multiply by 4, add 1. The fused multiply-add
-// gives the same bits because the product by 4 is exact.
-inline float64x2_t quarter(float64x2_t v) {
-  const float64x2_t f = vsubq_f64(v, vrndmq_f64(v));
-  return vfmaq_f64(vdupq_n_f64(1.0), f, vdupq_n_f64(4.0));
-}
+struct lanes {
+  typedef float64x2_t vec;
+  static const int width = 2;
+  static const std::size_t store_align = sizeof(double);
 
-inline float64x1_t quarter(float64x1_t v) {
-  const float64x1_t f = vsub_f64(v, vrndm_f64(v));
-  return vfma_f64(vdup_n_f64(1.0), f, vdup_n_f64(4.0));
-}
+  static vec set(double x) { return vdupq_n_f64(x); }
+  static vec load(const double *p) { return vld1q_f64(p); }
+  static void store(double *p, vec v) { vst1q_f64(p, v); }
+  // Rounding towards minus infinity.
+  static vec floor(vec v) { return vrndmq_f64(v); }
+  static vec sub(vec a, vec b) { return vsubq_f64(a, b); }
+  static vec mul_add(vec a, vec b, vec c) { return vfmaq_f64(c, a, b); }
+  static void leave() {}
+};
 
 }  // namespace
 
-void run(const double *src, double *dst, std::ptrdiff_t n) {
-  std::ptrdiff_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const float64x2_t a = vld1q_f64(src + i);
-    const float64x2_t b = vld1q_f64(src + i + 2);
-    vst1q_f64(dst + i, quarter(a));
-    vst1q_f64(dst + i + 2, quarter(b));
-  }
-  if (i + 2 <= n) {
-    vst1q_f64(dst + i, quarter(vld1q_f64(src + i)));
-    i += 2;
-  }
-  if (i < n) vst1_f64(dst + i, quarter(vld1_f64(src + i)));
+void positions(const double *src, double *dst, std::ptrdiff_t n) {
+  vector_positions<lanes>(src, dst, n);
 }
 
 }  // namespace neon

@@ -2,8 +2,9 @@
 // bit for bit, in place and copying: special values, random bit patterns,
 // every length from 0 to 70 with source and destination at every alignment,
 // so each vector head and tail is reached. Also checks how a path forced at
-// build time is looked up, and the loop of quarter numbers against a
-// reference of its own, written with libm, and against known quarters.
+// build time is looked up, and each path's quarter numbers against a
+// reference of its own, written with libm, against known quarters and at
+// and near quarter boundaries.
 //
 // With --list, prints the names of the paths this CPU supports instead,
 // fastest first.
@@ -146,8 +147,8 @@ void check_in_place(check &c, const kernel_path &path,
   for (std::size_t start = 0; start <= max_offset; ++start)
     for (std::size_t len = 0; len <= max_len; ++len) {
       std::copy(in.begin(), in.begin() + size, buf.data());
-      path.run(buf.data() + start, buf.data() + start,
-               static_cast<std::ptrdiff_t>(len));
+      path.positions(buf.data() + start, buf.data() + start,
+                     static_cast<std::ptrdiff_t>(len));
       for (std::size_t i = 0; i < size; ++i) {
         const bool inside = i >= start && i < start + len;
         c.expect(buf[i], inside ? want[i] : in[i], "start", start, start, len,
@@ -168,8 +169,8 @@ void check_copy(check &c, const kernel_path &path,
     for (std::size_t d = 0; d <= max_offset; ++d)
       for (std::size_t len = 0; len <= max_len; ++len) {
         for (std::size_t i = 0; i < size; ++i) dst[i] = sentinel(i);
-        path.run(src.data() + s, dst.data() + d,
-                 static_cast<std::ptrdiff_t>(len));
+        path.positions(src.data() + s, dst.data() + d,
+                       static_cast<std::ptrdiff_t>(len));
         for (std::size_t i = 0; i < size; ++i) {
           c.expect(src[i], in[i], "source of src/dst", s, d, len, i);
           const bool inside = i >= d && i < d + len;
@@ -235,7 +236,7 @@ void check_upper_state(check &c, const kernel_path &path, bool copy) {
   aligned_buffer src(100), dst(100);
   for (std::size_t i = 0; i < 100; ++i) src[i] = 2020.25;
   if (upper_halves_dirty()) clear_upper_halves();
-  path.run(src.data() + 1, copy ? dst.data() : src.data() + 1, 99);
+  path.positions(src.data() + 1, copy ? dst.data() : src.data() + 1, 99);
   c.expect(!upper_halves_dirty(),
            "returns with the upper halves of the "
            "ymm registers dirty");
@@ -247,12 +248,14 @@ void check_upper_state(check &, const kernel_path &, bool) {}
 bool supported_by_none() { return false; }
 bool supported_by_all() { return true; }
 void run_nothing(const double *, double *, std::ptrdiff_t) {}
+void count_nothing(const double *, int *, std::ptrdiff_t, double) {}
 
 // The choice of path, on a made-up list whose fastest entry is unsupported.
 bool check_choice() {
-  const kernel_path paths[] = {{"wide", run_nothing, supported_by_none},
-                               {"narrow", run_nothing, supported_by_all},
-                               {"portable", run_nothing, supported_by_all}};
+  const kernel_path paths[] = {
+      {"wide", run_nothing, count_nothing, supported_by_none},
+      {"narrow", run_nothing, count_nothing, supported_by_all},
+      {"portable", run_nothing, count_nothing, supported_by_all}};
   struct {
     const char *forced, *path, *error;
   } cases[] = {
@@ -490,6 +493,57 @@ bool check_numbers(const std::string &name, numbers_fn run,
   return c.report();
 }
 
+// Values at and near quarter boundaries, for each tolerance: k / 4, one ulp
+// either side of it and of k / 4 +- eps, and k / 4 +- c * eps for c either
+// side of 1/4 and 1, where a tolerance left unscaled (eps for 4 * eps) or
+// scaled twice counts a value on the wrong side. Every window of 1 to 19 of
+// them is run, so that each value meets every lane of the vector body and
+// every place in the head and the tail of each path.
+bool check_boundaries(const std::string &name, numbers_fn run) {
+  check c("quarter boundaries " + name);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double wholes[] = {0.0, -1.0, 2020.0, -2021.0, 1e6};
+  const double multiples[] = {0.2, 0.3, 0.5, 0.9, 1.1, 2.0, 3.9, 4.1};
+  const double tolerances[] = {1e-5, 0, 1e-3, 0.03};
+  for (double eps : tolerances) {
+    std::vector<double> table;
+    for (double whole : wholes)
+      for (int q = 0; q < 4; ++q) {
+        const double k = whole + q / 4.0;
+        for (double v : {k, k - eps, k + eps}) {
+          table.push_back(v);
+          table.push_back(std::nextafter(v, inf));
+          table.push_back(std::nextafter(v, -inf));
+        }
+        for (double m : multiples) {
+          table.push_back(k - m * eps);
+          table.push_back(k + m * eps);
+        }
+      }
+    long wrong = 0;
+    std::string first;
+    int got[19];
+    for (std::size_t len = 1; len <= 19; ++len)
+      for (std::size_t at = 0; at + len <= table.size(); ++at) {
+        run(table.data() + at, got, static_cast<std::ptrdiff_t>(len), eps);
+        for (std::size_t i = 0; i < len; ++i) {
+          const double v = table[at + i];
+          const int want = reference_number(v, eps);
+          if (got[i] == want) continue;
+          if (wrong++ == 0) {
+            char what[160];
+            std::snprintf(what, sizeof what,
+                          "%.17g, eps %g, at %zu of %zu: got %d, want %d", v,
+                          eps, i, len, got[i], want);
+            first = what;
+          }
+        }
+      }
+    c.expect(wrong == 0, std::to_string(wrong) + " wrong, the first " + first);
+  }
+  return c.report();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -515,28 +569,20 @@ int main(int argc, char **argv) {
     }
     check in_place(std::string(path.name) + " in place");
     check_in_place(in_place, path, in, want);
-    check_long_in_place(in_place, path.run, in, want);
+    check_long_in_place(in_place, path.positions, in, want);
     check_upper_state(in_place, path, false);
     tally(in_place.report());
     check copy(std::string(path.name) + " src/dst");
     check_copy(copy, path, in, want);
-    check_long_copy(copy, path.run, in, want);
+    check_long_copy(copy, path.positions, in, want);
     check_upper_state(copy, path, true);
     tally(copy.report());
+    tally(check_numbers(path.name, path.numbers, in));
+    tally(check_boundaries(path.name, path.numbers));
   }
   tally(check_dispatch(in, want));
-  for (std::size_t p = 0; p < plovenix::n_number_paths; ++p) {
-    const plovenix::number_path &path = plovenix::number_paths[p];
-    if (!path.supported()) {
-      std::printf("skip quarter numbers %s: not supported by this CPU\n",
-                  path.name);
-      continue;
-    }
-    tally(check_numbers(path.name, path.run, in));
-  }
-  tally(check_numbers(
-      std::string("dispatched path ") + plovenix::number_path_name(),
-      plovenix::quarter_numbers, in));
+  tally(check_numbers(std::string("dispatched path ") + plovenix::kernel_name(),
+                      plovenix::quarter_numbers, in));
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
 }
