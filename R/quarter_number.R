@@ -261,8 +261,8 @@ warn_off_grid <- function(x, call) {
   warning(plovenix_condition(
     "warning", "off_grid",
     sprintf(paste0(
-      "`x` is the time index of a series that starts at %s, off its grid ",
-      "of %s periods a unit: `start()` gives no period for it. `cycle()` ",
+      "`x` is the time index of a series that starts at %s, off the grid ",
+      "of its frequency, %s: `start()` gives no period for it. `cycle()` ",
       "rounds it onto the grid, to period %s of %s, so its quarters can ",
       "differ from these.\nBuild the series on its grid, with ",
       "`ts(..., start = c(%s, %s), frequency = %s)`, or pass the dates: ",

@@ -196,3 +196,91 @@ test_that("the entry takes a tolerance that is no number as none", {
   expect_identical(entry(NA_real_), 4L)
   expect_identical(suppressWarnings(entry("a")), 4L)
 })
+
+# The year and quarter of the rule in base R, for a year that starts in
+# month `fs`: the boundary counted, k, of x less the months before `fs`.
+base_year_quarter <- function(x, eps = 1e-5, fs = 1) {
+  w <- 4 * (x - (fs - 1) / 12)
+  k <- ifelse(abs(w - round(w)) <= 4 * eps, round(w), floor(w))
+  k %/% 4 + (fs != 1) + (k %% 4 + 1) / 10
+}
+
+test_that("the year with the quarter goes by the same tolerance", {
+  cases <- list(
+    list(x = c(2025.9999999999998, 2026, 2026.1, 2026.2499999999998, 2026.7),
+         want = c(2026.1, 2026.1, 2026.1, 2026.2, 2026.3), label = "within ts.eps"),
+    list(x = c(-0.25, -1, -0.9, 0), want = c(-1 + 0.4, -1 + 0.1, -1 + 0.1, 0.1),
+         label = "negatives"),
+    list(x = c(NA, NaN, Inf), want = rep(NA_real_, 3), label = "NA, NaN, Inf")
+  )
+  for (case in cases) {
+    expect_identical(quarter_number(case$x, "year.quarter"), case$want, label = case$label)
+  }
+  expect_identical(quarter_number(2025.9999999999998, "year.quarter", ts.eps = 0), 2025.4)
+  expect_identical(quarter_number(c(2025.9999999999998, NA), "label"), c("2026 Q1", NA))
+  # A year from July: July 2020 is the first quarter of 2021.
+  expect_identical(quarter_number(2020.5, "year.quarter", fiscal_start = 7), 2021.1)
+  expect_identical(quarter_number(2020.5 - 1e-13, fiscal_start = 7), 1L)
+  quarterly <- time(ts(1:4, start = c(2020, 3), frequency = 4))
+  expect_identical(quarter_number(quarterly, "year.quarter"),
+                   ts(c(2020.3, 2020.4, 2021.1, 2021.2), start = c(2020, 3), frequency = 4))
+})
+
+test_that("the forms agree with the rule on seeded random values and fiscal starts", {
+  set.seed(25)
+  x <- c(runif(3000, -3000, 3000), round(runif(3000, 1900, 2100) * 12) / 12 +
+           runif(3000, -2e-5, 2e-5))
+  for (fs in c(1, 2, 4, 7, 12)) {
+    want <- base_year_quarter(x, fs = fs)
+    expect_equal(quarter_number(x, "year.quarter", fs), want, tolerance = 0,
+                 label = paste("fiscal_start", fs))
+    expect_identical(quarter_number(x, fiscal_start = fs),
+                     as.integer(round((want - floor(want)) * 10)), label = paste("quarters", fs))
+  }
+})
+
+test_that("every month of a monthly index gets its fiscal quarter and year", {
+  s <- ts(seq_len(600), start = c(1990, 1), frequency = 12)
+  month <- as.integer(cycle(s)) - 1L
+  year <- floor(time(s) + 1e-6)
+  for (fs in 1:12) {
+    q <- (month - (fs - 1)) %% 12 %/% 3 + 1
+    fy <- year + (fs != 1 & month >= fs - 1)
+    expect_identical(as.vector(quarter_number(time(s), fiscal_start = fs)), as.integer(q),
+                     label = paste("quarters", fs))
+    expect_identical(as.vector(quarter_number(time(s), "year.quarter", fs)),
+                     as.vector(fy + q / 10), label = paste("years", fs))
+  }
+})
+
+test_that("the index of a series that starts off its grid warns, on its grid not", {
+  off <- function(start, frequency) ts(seq_len(40), start = start, frequency = frequency)
+  # As ts(x, start = decimal_date(as.Date("2010-04-01")), frequency = 4) makes it.
+  quarterly <- off(2010 + 90 / 365, 4)
+  w <- tryCatch(quarter_number(time(quarterly)), warning = identity)
+  expect_s3_class(w, c("plovenix_warning_off_grid", "plovenix_warning", "warning"))
+  expect_identical(w$grid_start, c(2010, 2))
+  expect_identical(conditionCall(w), quote(quarter_number(time(quarterly))))
+  # It says what cycle() gives; the quarters themselves are those of the values.
+  expect_identical(as.integer(cycle(quarterly))[1:4], c(2L, 3L, 4L, 1L))
+  got <- suppressWarnings(quarter_number(time(quarterly)))
+  expect_identical(as.vector(got)[1:4], c(1L, 2L, 3L, 4L))
+  expect_warning(quarter_number(time(off(2019.99, 12))), class = "plovenix_warning_off_grid")
+  expect_warning(quarter_number(time(quarterly), "year.quarter"),
+                 class = "plovenix_warning_off_grid")
+  on_grid <- list(
+    off(c(2010, 2), 4), off(c(2018, 4), 12), off(2010.25 + 1e-7, 4),
+    aggregate(window(co2, start = c(1960, 1)), nfrequency = 4),
+    off(2010 + 90 / 365, 365.25), off(2010.3, 1 / 3)
+  )
+  for (s in on_grid) expect_warning(quarter_number(time(s)), NA)
+  # ts.eps decides, as it does for start().
+  withr::local_options(ts.eps = 0.01)
+  expect_warning(quarter_number(time(off(2010.252, 4))), NA)
+})
+
+test_that("the off-grid warning reads as pinned", {
+  quarterly <- ts(1:4, start = 2010 + 90 / 365, frequency = 4)
+  message <- tryCatch(quarter_number(time(quarterly)), warning = conditionMessage)
+  expect_snapshot(writeLines(message))
+})
