@@ -110,16 +110,20 @@ rcpp_type_error_classes <- c("Rcpp::not_compatible", "C++Error")
 # getOption("ts.eps"), as R's own time series functions read it, checked
 # for the single finite non-negative number that a tolerance must be.
 checked_ts_eps <- function(eps, call) {
-  # From 1/8 on, a value would be within ts.eps of two boundaries.
-  if (is.numeric(eps) && !is.object(eps) && length(eps) == 1L &&
-      is.finite(eps) && eps >= 0 && eps < 0.125) {
-    return(as.double(eps))
-  }
+  value <- if (is.integer(eps) && !is.object(eps)) as.double(eps) else eps
+  if (is_tolerance(value)) return(value)
   stop_plovenix("argument", paste0(
     "`ts.eps` must be a single number from 0 to below 0.125, not ", shown(eps),
     ".\nIt is a tolerance in the unit of `x`, less than half a quarter; its ",
     "default, `getOption(\"ts.eps\")`, is 1e-05 unless set otherwise."
   ), call, argument = "ts.eps")
+}
+
+# A single double from 0 to below 1/8: from 1/8 on, a value would be within
+# ts.eps of two boundaries.
+is_tolerance <- function(eps) {
+  is.double(eps) && length(eps) == 1L && !is.na(eps) && eps >= 0 && eps < 0.125 &&
+    !is.object(eps)
 }
 
 # A refused argument as its message shows it.

@@ -146,8 +146,16 @@
 # ts.eps, as R's own ts() and window() name it.
 quarter_number <- function(x, type = "quarter", fiscal_start = 1, # nolint: object_name_linter.
                            ts.eps = getOption("ts.eps", 1e-5)) {
-  if (is.double(x) && !is.object(x) && missing(type) && missing(fiscal_start)) {
-    return(.Call(plovenix_rcpp_qtnumber, x, checked_ts_eps(ts.eps, sys.call())))
+  # The common call, a plain double alone, kept cheap: getOption() with no
+  # default does not list every option, and is_tolerance() is written out,
+  # a call of it adding a tenth to the cost. A missing or refused tolerance
+  # takes the path below, which says what is wrong.
+  if (nargs() == 1L && is.double(x) && !is.object(x)) {
+    eps <- getOption("ts.eps")
+    if (is.double(eps) && length(eps) == 1L && !is.na(eps) && eps >= 0 &&
+        eps < 0.125 && !is.object(eps)) {
+      return(.Call(plovenix_rcpp_qtnumber, x, eps))
+    }
   }
   call <- sys.call()
   form <- checked_form(type, fiscal_start, call)

@@ -152,8 +152,18 @@ test_that("a ts.eps that is no tolerance is refused, as argument or option", {
     expect_identical(conditionCall(err), quote(quarter_number(2020.25, ts.eps = case$eps)),
                      label = case$label)
   }
-  withr::local_options(ts.eps = -1)
-  expect_error(quarter_number(2020.25), class = "plovenix_error_argument")
+  # The option is checked as the argument is, on the common call too; set
+  # to NULL, it is unset.
+  set <- Filter(function(case) !is.null(case$eps), bad_eps)
+  for (case in c(set, list(list(eps = 0.125, label = "an eighth")))) {
+    withr::local_options(ts.eps = case$eps)
+    expect_error(quarter_number(2020.25), class = "plovenix_error_argument",
+                 label = case$label)
+  }
+  withr::local_options(ts.eps = NULL)
+  expect_identical(quarter_number(2020.999999999999), 1L)
+  withr::local_options(ts.eps = 0L)
+  expect_identical(quarter_number(2020.999999999999), 4L)
 })
 
 test_that("the ts.eps refusals read as pinned", {
