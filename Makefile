@@ -198,6 +198,7 @@ bench: install  ## time against base R and the floors; rewrites README's tables
 	$(RENV) Rscript bench/run.R
 	$(RENV) Rscript bench/classes.R
 	$(RENV) Rscript bench/quarter-number.R
+	$(RENV) Rscript bench/calendar.R
 
 # Needs root for the Debian roots, as the checks on other R releases do.
 bench-alloc: install  ## what quarter_position() allocates, on every R that CI checks

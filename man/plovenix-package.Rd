@@ -4,9 +4,9 @@
 \name{plovenix-package}
 \alias{plovenix}
 \alias{plovenix-package}
-\title{plovenix: Fast Quarter Positions of Decimal Times}
+\title{plovenix: Fast Quarters of Decimal Times, Dates and Date-Times}
 \description{
-Turns decimal times, such as the time index 2020.25 of a quarterly time series, into their quarter positions: four times the fractional part, plus one, so that the quarters of a unit come back as 1, 2, 3 and 4. The transform runs in compiled code, vectorised for the CPU it finds at run time, and can rewrite a double vector in place for large data that should not be copied.
+Turns decimal times, such as the time index 2020.25 of a quarterly time series, into their quarter positions: four times the fractional part, plus one, so that the quarters of a unit come back as 1, 2, 3 and 4. Gives the quarter numbers of decimal times, dates and date-times, for calendar or fiscal years, and the year with its quarter. The transforms run in compiled code, vectorised for the CPU it finds at run time, and the positions can rewrite a double vector in place for large data that should not be copied.
 }
 \details{
 \code{\link[=quarter_position]{quarter_position()}} gives the quarter positions of a vector in a new

@@ -150,6 +150,8 @@ test_that("lubridate's quarter() agrees on every form and fiscal start", {
   # the system cannot say.
   skip_if_not(suppressWarnings(requireNamespace("lubridate", quietly = TRUE)),
               "lubridate is not installed")
+  # Before 1.8.0 its quarter() had no `type`.
+  skip_if_not("type" %in% names(formals(lubridate::quarter)), "lubridate has no `type`")
   ny <- .POSIXct(as.numeric(as.POSIXct(every_day[1:5000])) + 3600 * 23.5,
                  tz = "America/New_York")
   for (x in list(every_day, ny, as.POSIXlt(ny))) {
