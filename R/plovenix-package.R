@@ -1,7 +1,8 @@
 #' @details
 #' [quarter_position()] gives the quarter positions of a vector in a new
 #' vector; [set_quarter_position()] rewrites a double vector in place;
-#' [quarter_number()] gives the quarter of each value as an integer, 1 to 4.
+#' [quarter_number()] gives the quarter of each value as an integer, 1 to 4,
+#' of decimal times, dates and date-times, or the year with its quarter.
 #' `vignette("plovenix")` shows both on time series, zoo's quarters, data
 #' frames and data.tables.
 #'
@@ -23,14 +24,17 @@
 #' Every error of the package inherits from `"plovenix_error"`: a class
 #' that holds no decimal times is `"plovenix_error_class"`, a type that
 #' cannot become a double vector is `"plovenix_error_type"` (also
-#' `"Rcpp::not_compatible"`), and a `ts.eps` that is no tolerance is
+#' `"Rcpp::not_compatible"`), and a `ts.eps` that is no tolerance, or a
+#' `type` or `fiscal_start` that [quarter_number()] does not know, is
 #' `"plovenix_error_argument"`. See [quarter_position()] and
 #' [quarter_number()]. Callers of the native entries through `.Call` get
 #' Rcpp's own `Rcpp::not_compatible` error for a wrong type.
 #'
 #' Every warning of the package inherits from `"plovenix_warning"`:
 #' [set_quarter_position()] warns with `"plovenix_warning_copy"` when it
-#' could not rewrite `x` in place. `suppressWarnings(expr, classes =
+#' could not rewrite `x` in place, and [quarter_number()] with
+#' `"plovenix_warning_off_grid"` for the time index of a series that
+#' starts off its grid. `suppressWarnings(expr, classes =
 #' "plovenix_warning_copy")` silences that warning alone.
 #'
 #' An error that R itself raises during a call (an allocation that fails, a
@@ -40,15 +44,17 @@
 #' caller holds, as it was.
 #'
 #' @section Random numbers:
-#' Each call reads R's random-number state before the transform and writes
-#' it back, as Rcpp's `RNGScope` does, so the first call of a session
+#' Each call on decimal times reads R's random-number state before the
+#' transform and writes it back, as Rcpp's `RNGScope` does, so the first call of a session
 #' creates `.Random.seed` when there is none. No random numbers are drawn,
 #' so the stream is unchanged. Writing the state back allocates the 2.5 KB
 #' seed vector at every call before R 4.5; later R reuses the existing one.
 #' The state is written back before any value is rewritten, so that a
 #' failure to write it (a locked `.Random.seed`)
 #' changes nothing. When R raises an error inside a call, the state is not
-#' written back; nothing changed it.
+#' written back; nothing changed it. The quarters of dates and date-times
+#' are counted outside the scope, and leave the state untouched: that code
+#' calls nothing of Rcpp and cannot fail once its result is allocated.
 #'
 #' The installed Rcpp decides whether scopes nest: where it keeps no count
 #' of open scopes, a call made from C++ code that holds a scope of its own

@@ -11,7 +11,8 @@ Turns decimal times, such as the time index 2020.25 of a quarterly time series, 
 \details{
 \code{\link[=quarter_position]{quarter_position()}} gives the quarter positions of a vector in a new
 vector; \code{\link[=set_quarter_position]{set_quarter_position()}} rewrites a double vector in place;
-\code{\link[=quarter_number]{quarter_number()}} gives the quarter of each value as an integer, 1 to 4.
+\code{\link[=quarter_number]{quarter_number()}} gives the quarter of each value as an integer, 1 to 4,
+of decimal times, dates and date-times, or the year with its quarter.
 \code{vignette("plovenix")} shows both on time series, zoo's quarters, data
 frames and data.tables.
 }
@@ -36,14 +37,17 @@ it.
 Every error of the package inherits from \code{"plovenix_error"}: a class
 that holds no decimal times is \code{"plovenix_error_class"}, a type that
 cannot become a double vector is \code{"plovenix_error_type"} (also
-\code{"Rcpp::not_compatible"}), and a \code{ts.eps} that is no tolerance is
+\code{"Rcpp::not_compatible"}), and a \code{ts.eps} that is no tolerance, or a
+\code{type} or \code{fiscal_start} that \code{\link[=quarter_number]{quarter_number()}} does not know, is
 \code{"plovenix_error_argument"}. See \code{\link[=quarter_position]{quarter_position()}} and
 \code{\link[=quarter_number]{quarter_number()}}. Callers of the native entries through \code{.Call} get
 Rcpp's own \code{Rcpp::not_compatible} error for a wrong type.
 
 Every warning of the package inherits from \code{"plovenix_warning"}:
 \code{\link[=set_quarter_position]{set_quarter_position()}} warns with \code{"plovenix_warning_copy"} when it
-could not rewrite \code{x} in place. \code{suppressWarnings(expr, classes = "plovenix_warning_copy")} silences that warning alone.
+could not rewrite \code{x} in place, and \code{\link[=quarter_number]{quarter_number()}} with
+\code{"plovenix_warning_off_grid"} for the time index of a series that
+starts off its grid. \code{suppressWarnings(expr, classes = "plovenix_warning_copy")} silences that warning alone.
 
 An error that R itself raises during a call (an allocation that fails, a
 coercion warning turned into an error by \code{options(warn = 2)}, a locked or
@@ -54,15 +58,17 @@ caller holds, as it was.
 
 \section{Random numbers}{
 
-Each call reads R's random-number state before the transform and writes
-it back, as Rcpp's \code{RNGScope} does, so the first call of a session
+Each call on decimal times reads R's random-number state before the
+transform and writes it back, as Rcpp's \code{RNGScope} does, so the first call of a session
 creates \code{.Random.seed} when there is none. No random numbers are drawn,
 so the stream is unchanged. Writing the state back allocates the 2.5 KB
 seed vector at every call before R 4.5; later R reuses the existing one.
 The state is written back before any value is rewritten, so that a
 failure to write it (a locked \code{.Random.seed})
 changes nothing. When R raises an error inside a call, the state is not
-written back; nothing changed it.
+written back; nothing changed it. The quarters of dates and date-times
+are counted outside the scope, and leave the state untouched: that code
+calls nothing of Rcpp and cannot fail once its result is allocated.
 
 The installed Rcpp decides whether scopes nest: where it keeps no count
 of open scopes, a call made from C++ code that holds a scope of its own

@@ -202,3 +202,13 @@ test_that("the refusals of a type or fiscal start read as pinned", {
   }, "")
   expect_snapshot(writeLines(messages))
 })
+
+test_that("dates are counted without touching the random-number state", {
+  seed <- if (exists(".Random.seed", globalenv())) get(".Random.seed", globalenv())
+  withr::defer(if (!is.null(seed)) assign(".Random.seed", seed, globalenv()))
+  suppressWarnings(rm(".Random.seed", envir = globalenv()))
+  quarter_number(as.Date("2025-05-01"))
+  expect_false(exists(".Random.seed", envir = globalenv(), inherits = FALSE))
+  quarter_number(2025.25)
+  expect_true(exists(".Random.seed", envir = globalenv(), inherits = FALSE))
+})
