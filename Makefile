@@ -23,7 +23,7 @@ SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/
 .PHONY: all help deps build install docs demo test check bench clean \
         kernel-test kernel-aarch64 kernel-mingw kernel-paths-r \
         sanitize valgrind torture memory long-vectors clang nosuggests check-cran symbols \
-        check-r-bullseye check-r-trixie check-r-sid lint format coverage bench-alloc
+        check-r-bullseye check-r-trixie check-r-sid docs-releases lint format coverage bench-alloc
 
 all: test
 
@@ -149,6 +149,12 @@ R_SUITES := bullseye trixie sid
 $(R_SUITES:%=check-r-%): check-r-%: $(TARBALL)  ## R CMD check --as-cran on R 4.0, 4.5 or 4.6
 	tools/check-in-root.sh $(TARBALL) $* $(CURDIR)/.check-$*
 
+# README's ```r blocks, run on every R that CI checks, print their `#>`
+# lines; the help pages' examples print on each root what they print here.
+# Needs root, as the checks in the roots do.
+docs-releases: install  ## README's examples and the help's on R 4.0, 4.2, 4.5 and 4.6
+	tools/docs-releases.sh $(TARBALL) $(R_SUITES)
+
 # Style by tools: lintr with .lintr on the R code, clang-format with
 # .clang-format on the C++. `make format` applies the C++ style.
 CXX_STYLED := $(wildcard src/*.cpp src/*.h tests/kernel/*.cpp bench/*.cpp)
@@ -207,4 +213,4 @@ clean:  ## remove every build product and check directory
 	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so src/*.dll \
 	  $(KERNEL_BUILD) $(KPATHS_DIR) tests/kernel/kernel-paths \
 	  $(SAN_LIB) .sanitize.log $(CLANG_LIB) .clang.log $(NS_OUT) $(CRAN_OUT) \
-	  .check-bullseye .check-trixie .check-sid
+	  .check-bullseye .check-trixie .check-sid .docs-releases
