@@ -53,7 +53,15 @@ install: deps $(INSTALLED)  ## install the tarball into .lib
 docs:  ## regenerate NAMESPACE and man/ from the roxygen comments
 	Rscript -e 'roxygen2::roxygenise(load_code = roxygen2::load_source)'
 
-demo: install  ## run the demo on R's quarterly data sets
+# The demo needs only R, Rcpp and a compiler: it installs what Imports and
+# LinkingTo name, and a tarball built as README's install command builds
+# it, the vignette pre-built (see vignette-static).
+DEMO_DIR := $(CURDIR)/.demo
+demo:  ## run the demo on R's quarterly data sets (needs only R, Rcpp, a compiler)
+	@tools/deps.sh $(LIB) Imports LinkingTo
+	rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
+	cd $(DEMO_DIR) && R CMD build --no-build-vignettes --no-manual $(CURDIR)
+	$(RENV) R CMD INSTALL -l $(LIB) $(DEMO_DIR)/$(TARBALL)
 	$(RENV) Rscript -e 'demo("quarters", package = "$(PKG)", ask = FALSE, echo = TRUE)'
 
 # ---- Test ------------------------------------------------------------------
@@ -213,4 +221,4 @@ clean:  ## remove every build product and check directory
 	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so src/*.dll \
 	  $(KERNEL_BUILD) $(KPATHS_DIR) tests/kernel/kernel-paths \
 	  $(SAN_LIB) .sanitize.log $(CLANG_LIB) .clang.log $(NS_OUT) $(CRAN_OUT) \
-	  .check-bullseye .check-trixie .check-sid .docs-releases
+	  .check-bullseye .check-trixie .check-sid .docs-releases .demo

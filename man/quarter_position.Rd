@@ -57,28 +57,42 @@ monthly time index.
 
 Some classes hold numbers that are not decimal times, and both functions
 refuse them before \code{x} is touched, with an error that names the class
-and says what to do instead:\tabular{lll}{
-   Class of \code{x} \tab What it holds \tab What to do instead \cr
-   data.table's \code{IDate} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{data.table::quarter(x)} or \code{quarters(x)}. \cr
-   \code{Date} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(x)}. \cr
-   \code{POSIXct} \tab seconds since 1970-01-01 00:00 UTC \tab For the calendar quarter, use \code{quarters(x)}. \cr
-   \code{POSIXlt} \tab the fields of a date-time \tab For the calendar quarter, use \code{quarters(x)}. \cr
-   hms's \code{hms} \tab seconds \tab For hours, use \code{as.numeric(x) / 3600}; hms ignores the units argument. \cr
-   \code{difftime} \tab a time difference in its own units \tab For a plain number, use \code{as.numeric(x, units = "days")} or another unit. \cr
-   data.table's \code{ITime} \tab seconds since midnight \tab For hours, use \code{as.integer(x) / 3600}, or \code{data.table::hour(x)} for the hour. \cr
-   chron's \code{dates} \tab days since its origin \tab For the calendar quarter, use \code{quarters(x)}. \cr
-   bit64's \code{integer64} \tab 64-bit integers in the bits of its doubles \tab It holds whole numbers only; with bit64 loaded, use \code{as.double(x)}. \cr
-   \code{ordered} \tab the codes of its levels \tab For a factor of numbers, use \code{as.numeric(as.character(x))}. \cr
-   \code{factor} \tab the codes of its levels \tab For a factor of numbers, use \code{as.numeric(as.character(x))}. \cr
-   tsibble's \code{yearquarter} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
-   tsibble's \code{yearmonth} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
-   tsibble's \code{yearweek} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarters(as.Date(x))}. \cr
-   \code{mts} \tab the observations of several series \tab For the quarter of each observation, use \code{cycle(x)}; for its time index, \code{quarter_position(time(x))}. If its values are themselves decimal times, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}, as \code{time(x)} would give the quarters of the series' own index. \cr
-   \code{ts} \tab the observations of a series \tab For the quarter of each observation, use \code{cycle(x)}; for its time index, \code{quarter_position(time(x))}. If its values are themselves decimal times, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}, as \code{time(x)} would give the quarters of the series' own index. \cr
-   xts's \code{xts} \tab the observations of a series \tab For its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
-   zoo's \code{zoo} \tab the observations of a series \tab For its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates. \cr
+and says what to do instead:\tabular{ll}{
+   Class of \code{x} \tab What its numbers are \cr
+   data.table's \code{IDate} \tab days since 1970-01-01 \cr
+   \code{Date} \tab days since 1970-01-01 \cr
+   \code{POSIXct} \tab seconds since 1970-01-01 00:00 UTC \cr
+   \code{POSIXlt} \tab the fields of a date-time \cr
+   hms's \code{hms} \tab seconds \cr
+   \code{difftime} \tab a time difference in its own units \cr
+   data.table's \code{ITime} \tab seconds since midnight \cr
+   chron's \code{dates} \tab days since its origin \cr
+   bit64's \code{integer64} \tab 64-bit integers in the bits of its doubles \cr
+   \code{ordered} \tab the codes of its levels \cr
+   \code{factor} \tab the codes of its levels \cr
+   tsibble's \code{yearquarter} \tab days since 1970-01-01 \cr
+   tsibble's \code{yearmonth} \tab days since 1970-01-01 \cr
+   tsibble's \code{yearweek} \tab days since 1970-01-01 \cr
+   \code{mts} \tab the observations of several series \cr
+   \code{ts} \tab the observations of a series \cr
+   xts's \code{xts} \tab the observations of a series \cr
+   zoo's \code{zoo} \tab the observations of a series \cr
 }
 
+
+What to do instead:
+\itemize{
+\item data.table's \code{IDate}: For the calendar quarter, use \code{data.table::quarter(x)} or \code{quarters(x)}.
+\item \code{Date}, \code{POSIXct}, \code{POSIXlt} and chron's \code{dates}: For the calendar quarter, use \code{quarters(x)}.
+\item hms's \code{hms}: For hours, use \code{as.numeric(x) / 3600}; hms ignores the units argument.
+\item \code{difftime}: For a plain number, use \code{as.numeric(x, units = "days")} or another unit.
+\item data.table's \code{ITime}: For hours, use \code{as.integer(x) / 3600}, or \code{data.table::hour(x)} for the hour.
+\item bit64's \code{integer64}: It holds whole numbers only; with bit64 loaded, use \code{as.double(x)}.
+\item \code{ordered} and \code{factor}: For a factor of numbers, use \code{as.numeric(as.character(x))}.
+\item tsibble's \code{yearquarter}, tsibble's \code{yearmonth} and tsibble's \code{yearweek}: For the calendar quarter, use \code{quarters(as.Date(x))}.
+\item \code{mts} and \code{ts}: For the quarter of each observation, use \code{cycle(x)}; for its time index, \code{quarter_position(time(x))}. If its values are themselves decimal times, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}, as \code{time(x)} would give the quarters of the series' own index.
+\item xts's \code{xts} and zoo's \code{zoo}: For its time index, use \code{quarter_position(zoo::index(x))} where the index is a yearqtr, a yearmon or a number, or \code{quarters(zoo::index(x))} where it holds dates.
+}
 
 A \code{ts} is refused only when its values are its data, as in
 \code{quarter_position(UKgas)}. Its own time index is accepted: \code{time(x)}, or

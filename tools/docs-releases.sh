@@ -43,8 +43,9 @@ RCODE
 run_on() {
   key=$1 prefix=$2 lib=$3 dir=$4
   label="R $($prefix Rscript -e 'cat(format(getRversion()))')"
-  $prefix env R_LIBS="$lib" LANG=C.UTF-8 R --vanilla --no-echo --no-readline --interactive \
-    <"$dir/readme.R" >"$out/readme-$key.out" 2>&1
+  # The input is read where that R runs.
+  $prefix sh -c "R_LIBS='$lib' LANG=C.UTF-8 R --vanilla --no-echo --no-readline --interactive \
+    <'$dir/readme.R'" >"$out/readme-$key.out" 2>&1
   $prefix env R_LIBS="$lib" LANG=C.UTF-8 Rscript --vanilla "$dir/examples.R" $topics \
     >"$out/examples-$key.out" 2>&1
   Rscript "$here/doc-blocks.R" compare "$top/README.md" "$out/readme-$key.out" \
