@@ -23,12 +23,11 @@ The values lie in [1, 5], and 5 is reached: a fraction just below 1,
 such as \code{0.9999999999999999}, gives \code{4 * f + 1}, which rounds up to 5.
 Only decimal times on the quarters give whole numbers. A monthly time
 index gives 1, 1.333..., 1.667, 2, ..., and a time index that carries
-rounding error gives, say, 1.00000000034 rather than 1 (the \code{tsp} of
-\code{aggregate(window(co2, start = c(1960, 1)), nfrequency = 4)} is such a
-case), or 1.9999999999991 for April of a long monthly index. For the
-quarter numbers use \code{\link[=quarter_number]{quarter_number()}}, which counts a value within
-\code{getOption("ts.eps")} of a boundary as on it, not \code{floor()} or
-\code{round()} of the positions.
+rounding error gives positions just off them: \code{time()} of a monthly
+series from April 2018 holds 2041.2499999999998 for April 2041, whose
+position is 1.9999999999991. For the quarter numbers use
+\code{\link[=quarter_number]{quarter_number()}}, which counts a value within \code{getOption("ts.eps")}
+of a boundary as on it, not \code{floor()} or \code{round()} of the positions.
 
 Before R 4.5 every call also allocates the 2.5 KB of R's random-number
 seed: see "Random numbers" in \link{plovenix-package}.
@@ -150,9 +149,10 @@ identical(as.vector(q), as.double(cycle(UKgas)))
 m <- time(ts(1:4, start = c(2020, 1), frequency = 12))
 quarter_position(m)
 quarter_number(m)
-agg <- time(aggregate(window(co2, start = c(1960, 1)), nfrequency = 4))
-quarter_position(agg)[1:4] - 1:4
-quarter_number(agg)[1:4]
+april <- time(ts(1:360, start = c(2018, 4), frequency = 12))[277]
+print(april, digits = 17)
+floor(quarter_position(april))
+quarter_number(april)
 
 # Dates count days, not decimal times: the error says what to use
 d <- as.Date(c("2020-02-15", "2020-05-01"))
