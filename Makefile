@@ -23,7 +23,7 @@ SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/
 .PHONY: all help deps build install docs demo test check bench clean \
         kernel-test kernel-aarch64 kernel-mingw kernel-paths-r \
         sanitize valgrind torture memory long-vectors clang nosuggests check-cran symbols \
-        check-r-bullseye check-r-trixie check-r-sid docs-releases lint format coverage bench-alloc
+        check-r-bullseye check-r-trixie check-r-sid docs-releases vignette-static lint format coverage bench-alloc
 
 all: test
 
@@ -48,6 +48,19 @@ $(INSTALLED): $(TARBALL)
 	$(RENV) R CMD INSTALL --no-test-load -l $(LIB) $(TARBALL)
 
 install: deps $(INSTALLED)  ## install the tarball into .lib
+
+# The vignette as R CMD build renders it, kept in the tree (inst/doc and
+# its index, build/vignette.rds), so that a build without knitr and
+# rmarkdown (README's install command, `R CMD build --no-build-vignettes`)
+# still ships it and vignette("plovenix") finds it after install. Run
+# after changing vignettes/; make docs-releases fails while it is stale.
+VIGNETTE_DIR := $(CURDIR)/.vignette
+vignette-static: deps $(TARBALL)  ## keep the rendered vignette in inst/doc for builds without knitr
+	rm -rf $(VIGNETTE_DIR) && mkdir -p $(VIGNETTE_DIR) build inst/doc
+	tar -xzf $(TARBALL) -C $(VIGNETTE_DIR) $(PKG)/build/vignette.rds $(PKG)/inst/doc
+	cp $(VIGNETTE_DIR)/$(PKG)/build/vignette.rds build/
+	rm -f inst/doc/* && cp $(VIGNETTE_DIR)/$(PKG)/inst/doc/* inst/doc/
+	rm -rf $(VIGNETTE_DIR)
 
 # Needs roxygen2.
 docs:  ## regenerate NAMESPACE and man/ from the roxygen comments

@@ -4,8 +4,11 @@
 # Debian root named after the tarball (first argument). On each R,
 # README's blocks run at R's own top level and what R prints is compared
 # with their `#>` lines (tools/doc-blocks.R); the examples of every help
-# topic run with example(), and their output on each root is compared with
-# this machine's. Roots are built or reused as tools/check-in-root.sh does;
+# topic run with example(), and the vignette's code at R's top level, and
+# their output on each root is compared with this machine's. First, the
+# vignette kept in inst/doc (make vignette-static) must be that of
+# vignettes/, and a build without it rendered, as README's install command
+# makes one, must install it. Roots are built or reused as tools/check-in-root.sh does;
 # each has a work directory of its own, /tmp/plovenix-docs-SUITE. Ends on
 # one "N passed, N failed" line.
 set -u
@@ -26,6 +29,26 @@ add() {
 }
 
 Rscript "$here/doc-blocks.R" code "$top/README.md" "$out/readme.R" || exit 1
+
+if cmp -s "$top/vignettes/plovenix.Rmd" "$top/inst/doc/plovenix.Rmd"; then
+  echo "ok     the vignette in inst/doc is that of vignettes/"
+  passed=$((passed + 1))
+else
+  echo "FAILED the vignette in inst/doc is not that of vignettes/: run make vignette-static"
+  failed=$((failed + 1))
+fi
+mkdir -p "$out/bare/lib"
+if (cd "$out/bare" && R CMD build --no-build-vignettes --no-manual "$top" &&
+    R CMD INSTALL -l lib "$(basename "$tarball")") >"$out/bare.log" 2>&1 &&
+   R_LIBS=$out/bare/lib Rscript -e 'v <- vignette("plovenix", package = "plovenix")
+     stopifnot(file.exists(file.path(v$Dir, "doc", v$PDF)))' >>"$out/bare.log" 2>&1; then
+  echo "ok     vignette(\"plovenix\") after R CMD build --no-build-vignettes and R CMD INSTALL"
+  passed=$((passed + 1))
+else
+  tail -n 20 "$out/bare.log"
+  echo "FAILED vignette(\"plovenix\") after R CMD build --no-build-vignettes and R CMD INSTALL"
+  failed=$((failed + 1))
+fi
 topics=$(cd "$top/man" && ls *.Rd | sed 's/\.Rd$//' | tr '\n' ' ')
 # Runs R's top level as an interactive session does (errors do not stop
 # it, warnings are printed after each call), without echoing the input.
@@ -48,6 +71,9 @@ run_on() {
     <'$dir/readme.R'" >"$out/readme-$key.out" 2>&1
   $prefix env R_LIBS="$lib" LANG=C.UTF-8 Rscript --vanilla "$dir/examples.R" $topics \
     >"$out/examples-$key.out" 2>&1
+  echo "#### examples of vignette " >>"$out/examples-$key.out"
+  $prefix sh -c "R_LIBS='$lib' LANG=C.UTF-8 R --vanilla --no-echo --no-readline --interactive \
+    <'$lib/plovenix/doc/plovenix.R'" >>"$out/examples-$key.out" 2>&1
   Rscript "$here/doc-blocks.R" compare "$top/README.md" "$out/readme-$key.out" \
     "$label" >"$out/readme-$key.log"
   cat "$out/readme-$key.log"
@@ -85,7 +111,7 @@ for suite in "$@"; do
   run_on "$suite" "$in_root" "$work/lib" "$work"
   [ -n "$mounted" ] && umount "$mounted"
   # Each topic's examples print the same here as on this machine's R.
-  for topic in $topics; do
+  for topic in $topics vignette; do
     a="$out/examples-host.out" b="$out/examples-$suite.out"
     sed -n "/^#### examples of $topic \$/,/^#### examples of /p" "$a" >"$out/ex.a"
     sed -n "/^#### examples of $topic \$/,/^#### examples of /p" "$b" >"$out/ex.b"
