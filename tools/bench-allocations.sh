@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs bench/allocations.R and bench/fixed-cost.R on this machine's R and
 # in the Debian root of each suite given (see tools/check-in-root.sh), with
-# the tarball given first, and writes their rows into README between the
-# alloc and the fixed markers.
+# the tarball given first: the allocations go into CONTRIBUTING.md, between
+# its alloc markers, and the fixed cost of a call on each release into
+# README's speed section, between its fixed markers, as one sentence.
 set -eu
 tarball=$1
 shift
@@ -30,20 +31,17 @@ table=$(mktemp)
   sort -t '|' -k2,2 -k3,3V "$rows"
 } >"$table"
 fixed_table=$(mktemp)
-{
-  echo "| R | fixed cost of a call |"
-  echo "|---|---:|"
-  sort -t '|' -k2,2V "$fixed"
-} >"$fixed_table"
-readme=$here/../README.md
-# between MARKER's start and end lines, TABLE
+# "| R 4.2.2 | 3.2 µs |" rows, oldest first, as "3.2 µs on R 4.2.2"
+sort -t '|' -k2,2V "$fixed" | sed -E 's/^\| *([^|]*[^ ]) *\| *([^|]*[^ ]) *\|$/\2 on \1/' |
+  paste -sd ';' | sed 's/;/, /g; s/^/The fixed cost of a call over `x + 0`: /; s/$/./' >"$fixed_table"
+# put FILE MARKER TEXT: TEXT between MARKER's start and end lines of FILE
 put() {
-  awk -v table="$2" -v marker="$1" '
+  awk -v table="$3" -v marker="$2" '
     $0 ~ "<!-- " marker ":start" { print; while ((getline line < table) > 0) print line; skip = 1; next }
     $0 ~ "<!-- " marker ":end" { skip = 0 }
-    !skip { print }' "$readme" >"$readme.new" && mv "$readme.new" "$readme"
+    !skip { print }' "$1" >"$1.new" && mv "$1.new" "$1"
 }
-put alloc "$table"
-put fixed "$fixed_table"
+put "$here/../CONTRIBUTING.md" alloc "$table"
+put "$here/../README.md" fixed "$fixed_table"
 cat "$table" "$fixed_table"
 rm -f "$rows" "$table" "$fixed" "$fixed_table"
