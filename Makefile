@@ -219,13 +219,13 @@ long-vectors: install  ## vectors of 2^31 elements and more (needs 20 GiB free)
 
 # ---- Bench -----------------------------------------------------------------
 
-bench: install  ## time against base R and the floors; rewrites README's tables
+bench: install  ## time against base R and the floors; rewrites README's table and CONTRIBUTING's
 	$(RENV) Rscript bench/run.R
 	$(RENV) Rscript bench/classes.R
 	$(RENV) Rscript bench/quarter-number.R
 
 # Needs root for the Debian roots, as the checks on other R releases do.
-bench-alloc: install  ## what quarter_position() allocates, on every R that CI checks
+bench-alloc: install  ## allocations and the fixed cost of a call, on every R that CI checks
 	tools/bench-allocations.sh $(TARBALL) bullseye trixie sid
 
 # ---- Clean -----------------------------------------------------------------

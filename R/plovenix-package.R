@@ -2,7 +2,7 @@
 #' [quarter_position()] gives the quarter positions of a vector in a new
 #' vector; [set_quarter_position()] rewrites a double vector in place;
 #' [quarter_number()] gives the quarter of each value as an integer, 1 to 4.
-#' `vignette("plovenix")` shows both on time series, zoo's quarters, data
+#' `vignette("plovenix")` shows them on time series, zoo's quarters, data
 #' frames and data.tables.
 #'
 #' @section Kernel paths:
