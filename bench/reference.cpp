@@ -1,5 +1,6 @@
 // Reference points for the benchmark, compiled when it runs.
 #include <Rcpp.h>
+
 #include <cstring>
 
 // The memory floor: one plain vectorised in-place pass that reads and writes
@@ -17,7 +18,8 @@ extern "C" SEXP plain_pass(SEXP x) {
 extern "C" SEXP copy_floor(SEXP x) {
   const R_xlen_t n = XLENGTH(x);
   SEXP res = Rf_allocVector(REALSXP, n);
-  if (n > 0) std::memcpy(REAL(res), REAL(x), static_cast<size_t>(n) * sizeof(double));
+  if (n > 0)
+    std::memcpy(REAL(res), REAL(x), static_cast<size_t>(n) * sizeof(double));
   return res;
 }
 
