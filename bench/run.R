@@ -355,9 +355,12 @@ misses <- copy_target[copy_target$met != "met", ]
 holds <- if (nrow(misses) == 0) {
   sprintf("at every n measured, back to back and after %g s idle", max(fresh_runs$gap))
 } else {
-  paste0("except at ", paste(sprintf("n = %s (%s)", vapply(misses$n, size_label, ""),
-                                     ifelse(misses$gap > 0, "after idle", "back to back")),
-                             collapse = ", "))
+  # Each miss with what R's own copy did there, against the same floor.
+  paste0("except at ", paste(sprintf(
+    "n = %s %s, where `quarter_position()` took %.2f and `x + 0` %.2f times the floor's median",
+    vapply(misses$n, size_label, ""), ifelse(misses$gap > 0, "after idle", "back to back"),
+    misses$qp_median / misses$floor_median, misses$copy_median / misses$floor_median
+  ), collapse = "; "))
 }
 readme_md <- c(
   "<!-- bench:start (written by make bench) -->",

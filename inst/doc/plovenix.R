@@ -68,18 +68,17 @@ df <- data.frame(t = c(2020, 2020.25, 2020.5, 2020.75), sales = 1:4)
 df$q <- quarter_position(df$t)
 df
 
-## ---- eval = has_dt, message = FALSE------------------------------------------
-library(data.table)
-dt <- data.table(t = c(2020.25, 2020, 2021, 2020.5))
+## ---- eval = has_dt-----------------------------------------------------------
+dt <- data.table::data.table(t = c(2020.25, 2020, 2021, 2020.5))
 dt[, q := quarter_position(t)]
-dt
+dt$q
 
 ## ---- eval = has_dt-----------------------------------------------------------
-dt <- data.table(t = c(2020, 2020.25, 2021, 2021.5))
-setkey(dt, t)
+dt <- data.table::data.table(t = c(2020, 2020.25, 2021, 2021.5))
+data.table::setkey(dt, t)
 set_quarter_position(dt$t)
 dt$t
-dt[t == 1]          # one row, though two rows hold 1
+nrow(dt[t == 1])    # one row, though two rows hold 1
 sum(dt$t == 1)
 
 ## -----------------------------------------------------------------------------
