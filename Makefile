@@ -36,10 +36,12 @@ help:  ## this list
 deps:  ## install the R packages (and pandoc) that the tasks need
 	@tools/deps.sh $(LIB)
 
+# The vignette goes in as kept in inst/doc (see vignette-static), as
+# README's install command builds it; R CMD check renders it afresh.
 $(TARBALL): $(SOURCES)
-	R CMD build --no-manual .
+	R CMD build --no-build-vignettes --no-manual .
 
-build: $(TARBALL)  ## the source tarball, vignette included
+build: $(TARBALL)  ## the source tarball, the rendered vignette included
 
 INSTALLED := $(LIB)/$(PKG)/DESCRIPTION
 
@@ -55,9 +57,10 @@ install: deps $(INSTALLED)  ## install the tarball into .lib
 # still ships it and vignette("plovenix") finds it after install. Run
 # after changing vignettes/; make docs-releases fails while it is stale.
 VIGNETTE_DIR := $(CURDIR)/.vignette
-vignette-static: deps $(TARBALL)  ## keep the rendered vignette in inst/doc for builds without knitr
+vignette-static: deps  ## render the vignette into inst/doc, for builds without knitr
 	rm -rf $(VIGNETTE_DIR) && mkdir -p $(VIGNETTE_DIR) build inst/doc
-	tar -xzf $(TARBALL) -C $(VIGNETTE_DIR) $(PKG)/build/vignette.rds $(PKG)/inst/doc
+	cd $(VIGNETTE_DIR) && R CMD build --no-manual $(CURDIR)
+	tar -xzf $(VIGNETTE_DIR)/$(TARBALL) -C $(VIGNETTE_DIR) $(PKG)/build/vignette.rds $(PKG)/inst/doc
 	cp $(VIGNETTE_DIR)/$(PKG)/build/vignette.rds build/
 	rm -f inst/doc/* && cp $(VIGNETTE_DIR)/$(PKG)/inst/doc/* inst/doc/
 	rm -rf $(VIGNETTE_DIR)
@@ -68,7 +71,8 @@ docs:  ## regenerate NAMESPACE and man/ from the roxygen comments
 
 # The demo needs only R, Rcpp and a compiler: it installs what Imports and
 # LinkingTo name, and a tarball built as README's install command builds
-# it, the vignette pre-built (see vignette-static).
+# it, in a directory of its own, so that the other targets' tarball, made
+# with all of DESCRIPTION's packages at hand, is not taken for it.
 DEMO_DIR := $(CURDIR)/.demo
 demo:  ## run the demo on R's quarterly data sets (needs only R, Rcpp, a compiler)
 	@tools/deps.sh $(LIB) Imports LinkingTo

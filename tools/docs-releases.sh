@@ -66,14 +66,13 @@ RCODE
 run_on() {
   key=$1 prefix=$2 lib=$3 dir=$4
   label="R $($prefix Rscript -e 'cat(format(getRversion()))')"
-  # The input is read where that R runs.
-  $prefix sh -c "R_LIBS='$lib' LANG=C.UTF-8 R --vanilla --no-echo --no-readline --interactive \
-    <'$dir/readme.R'" >"$out/readme-$key.out" 2>&1
-  $prefix env R_LIBS="$lib" LANG=C.UTF-8 Rscript --vanilla "$dir/examples.R" $topics \
+  # Run where that R runs, in DIR, where plots land; the input is read there.
+  top_level="cd '$dir' && R_LIBS='$lib' LANG=C.UTF-8 R --vanilla --no-echo --no-readline --interactive"
+  $prefix sh -c "$top_level <'$dir/readme.R'" >"$out/readme-$key.out" 2>&1
+  $prefix sh -c "cd '$dir' && R_LIBS='$lib' LANG=C.UTF-8 Rscript --vanilla examples.R $topics" \
     >"$out/examples-$key.out" 2>&1
   echo "#### examples of vignette " >>"$out/examples-$key.out"
-  $prefix sh -c "R_LIBS='$lib' LANG=C.UTF-8 R --vanilla --no-echo --no-readline --interactive \
-    <'$lib/plovenix/doc/plovenix.R'" >>"$out/examples-$key.out" 2>&1
+  $prefix sh -c "$top_level <'$lib/plovenix/doc/plovenix.R'" >>"$out/examples-$key.out" 2>&1
   Rscript "$here/doc-blocks.R" compare "$top/README.md" "$out/readme-$key.out" \
     "$label" >"$out/readme-$key.log"
   cat "$out/readme-$key.log"
