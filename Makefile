@@ -23,7 +23,7 @@ SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/
 .PHONY: all help deps build install docs demo test check bench clean \
         kernel-test kernel-aarch64 kernel-mingw kernel-paths-r \
         sanitize valgrind torture memory long-vectors clang nosuggests check-cran symbols \
-        check-r-bullseye check-r-trixie check-r-sid lint format coverage bench-alloc
+        check-r-bullseye check-r-trixie check-r-sid docs-releases vignette-static lint format coverage bench-alloc
 
 all: test
 
@@ -36,10 +36,12 @@ help:  ## this list
 deps:  ## install the R packages (and pandoc) that the tasks need
 	@tools/deps.sh $(LIB)
 
+# The vignette goes in as kept in inst/doc (see vignette-static), as
+# README's install command builds it; R CMD check renders it afresh.
 $(TARBALL): $(SOURCES)
-	R CMD build --no-manual .
+	R CMD build --no-build-vignettes --no-manual .
 
-build: $(TARBALL)  ## the source tarball, vignette included
+build: $(TARBALL)  ## the source tarball, the rendered vignette included
 
 INSTALLED := $(LIB)/$(PKG)/DESCRIPTION
 
@@ -49,11 +51,34 @@ $(INSTALLED): $(TARBALL)
 
 install: deps $(INSTALLED)  ## install the tarball into .lib
 
+# The vignette as R CMD build renders it, kept in the tree (inst/doc and
+# its index, build/vignette.rds), so that a build without knitr and
+# rmarkdown (README's install command, `R CMD build --no-build-vignettes`)
+# still ships it and vignette("plovenix") finds it after install. Run
+# after changing vignettes/; make docs-releases fails while it is stale.
+VIGNETTE_DIR := $(CURDIR)/.vignette
+vignette-static: deps  ## render the vignette into inst/doc, for builds without knitr
+	rm -rf $(VIGNETTE_DIR) && mkdir -p $(VIGNETTE_DIR) build inst/doc
+	cd $(VIGNETTE_DIR) && R CMD build --no-manual $(CURDIR)
+	tar -xzf $(VIGNETTE_DIR)/$(TARBALL) -C $(VIGNETTE_DIR) $(PKG)/build/vignette.rds $(PKG)/inst/doc
+	cp $(VIGNETTE_DIR)/$(PKG)/build/vignette.rds build/
+	rm -f inst/doc/* && cp $(VIGNETTE_DIR)/$(PKG)/inst/doc/* inst/doc/
+	rm -rf $(VIGNETTE_DIR)
+
 # Needs roxygen2.
 docs:  ## regenerate NAMESPACE and man/ from the roxygen comments
 	Rscript -e 'roxygen2::roxygenise(load_code = roxygen2::load_source)'
 
-demo: install  ## run the demo on R's quarterly data sets
+# The demo needs only R, Rcpp and a compiler: it installs what Imports and
+# LinkingTo name, and a tarball built as README's install command builds
+# it, in a directory of its own, so that the other targets' tarball, made
+# with all of DESCRIPTION's packages at hand, is not taken for it.
+DEMO_DIR := $(CURDIR)/.demo
+demo:  ## run the demo on R's quarterly data sets (needs only R, Rcpp, a compiler)
+	@tools/deps.sh $(LIB) Imports LinkingTo
+	rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
+	cd $(DEMO_DIR) && R CMD build --no-build-vignettes --no-manual $(CURDIR)
+	$(RENV) R CMD INSTALL -l $(LIB) $(DEMO_DIR)/$(TARBALL)
 	$(RENV) Rscript -e 'demo("quarters", package = "$(PKG)", ask = FALSE, echo = TRUE)'
 
 # ---- Test ------------------------------------------------------------------
@@ -151,6 +176,12 @@ R_SUITES := bullseye trixie sid
 $(R_SUITES:%=check-r-%): check-r-%: $(TARBALL)  ## R CMD check --as-cran on R 4.0, 4.5 or 4.6
 	tools/check-in-root.sh $(TARBALL) $* $(CURDIR)/.check-$*
 
+# README's ```r blocks, run on every R that CI checks, print their `#>`
+# lines; the help pages' examples print on each root what they print here.
+# Needs root, as the checks in the roots do.
+docs-releases: install  ## README's examples and the help's on R 4.0, 4.2, 4.5 and 4.6
+	tools/docs-releases.sh $(TARBALL) $(R_SUITES)
+
 # Style by tools: lintr with .lintr on the R code, clang-format with
 # .clang-format on the C++. `make format` applies the C++ style.
 CXX_STYLED := $(wildcard src/*.cpp src/*.h tests/kernel/*.cpp bench/*.cpp)
@@ -194,14 +225,14 @@ long-vectors: install  ## vectors of 2^31 elements and more (needs 20 GiB free)
 
 # ---- Bench -----------------------------------------------------------------
 
-bench: install  ## time against base R and the floors; rewrites README's tables
+bench: install  ## time against base R and the floors; rewrites README's table and CONTRIBUTING's
 	$(RENV) Rscript bench/run.R
 	$(RENV) Rscript bench/classes.R
 	$(RENV) Rscript bench/quarter-number.R
 	$(RENV) Rscript bench/calendar.R
 
 # Needs root for the Debian roots, as the checks on other R releases do.
-bench-alloc: install  ## what quarter_position() allocates, on every R that CI checks
+bench-alloc: install  ## allocations and the fixed cost of a call, on every R that CI checks
 	tools/bench-allocations.sh $(TARBALL) bullseye trixie sid
 
 # ---- Clean -----------------------------------------------------------------
@@ -210,4 +241,4 @@ clean:  ## remove every build product and check directory
 	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so src/*.dll \
 	  $(KERNEL_BUILD) $(KPATHS_DIR) tests/kernel/kernel-paths \
 	  $(SAN_LIB) .sanitize.log $(CLANG_LIB) .clang.log $(NS_OUT) $(CRAN_OUT) \
-	  .check-bullseye .check-trixie .check-sid
+	  .check-bullseye .check-trixie .check-sid .docs-releases .demo

@@ -3,7 +3,7 @@
 #' vector; [set_quarter_position()] rewrites a double vector in place;
 #' [quarter_number()] gives the quarter of each value as an integer, 1 to 4,
 #' of decimal times, dates and date-times, or the year with its quarter.
-#' `vignette("plovenix")` shows both on time series, zoo's quarters, data
+#' `vignette("plovenix")` shows them on time series, dates, zoo's quarters, data
 #' frames and data.tables.
 #'
 #' @section Kernel paths:

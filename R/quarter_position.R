@@ -77,12 +77,11 @@
 #'   such as `0.9999999999999999`, gives `4 * f + 1`, which rounds up to 5.
 #'   Only decimal times on the quarters give whole numbers. A monthly time
 #'   index gives 1, 1.333..., 1.667, 2, ..., and a time index that carries
-#'   rounding error gives, say, 1.00000000034 rather than 1 (the `tsp` of
-#'   `aggregate(window(co2, start = c(1960, 1)), nfrequency = 4)` is such a
-#'   case), or 1.9999999999991 for April of a long monthly index. For the
-#'   quarter numbers use [quarter_number()], which counts a value within
-#'   `getOption("ts.eps")` of a boundary as on it, not `floor()` or
-#'   `round()` of the positions.
+#'   rounding error gives positions just off them: `time()` of a monthly
+#'   series from April 2018 holds 2041.2499999999998 for April 2041, whose
+#'   position is 1.9999999999991. For the quarter numbers use
+#'   [quarter_number()], which counts a value within `getOption("ts.eps")`
+#'   of a boundary as on it, not `floor()` or `round()` of the positions.
 #'
 #'   Before R 4.5 every call also allocates the 2.5 KB of R's random-number
 #'   seed: see "Random numbers" in [plovenix-package].
@@ -105,9 +104,10 @@
 #' m <- time(ts(1:4, start = c(2020, 1), frequency = 12))
 #' quarter_position(m)
 #' quarter_number(m)
-#' agg <- time(aggregate(window(co2, start = c(1960, 1)), nfrequency = 4))
-#' quarter_position(agg)[1:4] - 1:4
-#' quarter_number(agg)[1:4]
+#' april <- time(ts(1:360, start = c(2018, 4), frequency = 12))[277]
+#' print(april, digits = 17)
+#' floor(quarter_position(april))
+#' quarter_number(april)
 #'
 #' # Dates count days, not decimal times: the error says what to use
 #' d <- as.Date(c("2020-02-15", "2020-05-01"))

@@ -22,6 +22,14 @@
 #'   is restarted. `set_quarter_position(.Machine$double.eps)` changes R's
 #'   machine constants for the rest of the session, and every function that
 #'   reads them: [all.equal()] then takes 1 and 1.5 for equal.
+#' * The index of a zoo series: where it is numeric,
+#'   `set_quarter_position(zoo::index(z))` rewrites the index of `z` itself.
+#'   For a series indexed from 2020.25 by quarters it becomes `2 3 4 1`:
+#'   the times are gone, so `window(z, start = 2020.5)` finds no rows, and
+#'   the index is unsorted, which zoo assumes an index never is, so that
+#'   [stats::lag()], [diff()] and `merge()` pair the wrong observations.
+#'   Use `quarter_position(zoo::index(z))`. A `yearqtr` or `yearmon` index
+#'   is refused (see "Classed input").
 #' * A locked binding is no protection: `lockBinding()` and a package's
 #'   locked namespace stop assignment to a name, not a rewrite of the
 #'   vector it holds, so `set_quarter_position(env$x)` rewrites `x` in a
@@ -33,7 +41,8 @@
 #' * `q <- quarter_position(x)`, which copies, in one pass;
 #' * `dt[, t := quarter_position(t)]` or `df$q <- quarter_position(df$t)`
 #'   for a column;
-#' * `x <- set_quarter_position(x)` for a vector that is yours alone.
+#' * `x <- set_quarter_position(x)` for a double vector that is yours
+#'   alone.
 #'
 #' `vignette("plovenix")` works through these cases.
 #'
@@ -59,8 +68,9 @@
 #'   (memory-mapped or lazily read data): their own methods could go on
 #'   answering [sum()], [sort()] or [serialize()] from the old values.
 #'
-#' `x <- set_quarter_position(x)` always works: it rewrites `x` in place
-#' wherever R allows it, and otherwise replaces `x` with the new vector.
+#' `x <- set_quarter_position(x)` gives the positions in `x` for any of
+#' these: it rewrites `x` in place wherever R allows it, and otherwise
+#' replaces `x` with the new vector, with the warning below.
 #'
 #' @section When `x` is not rewritten:
 #' Where `x` could not be rewritten in place, `set_quarter_position()` warns
@@ -73,11 +83,12 @@
 #' `x <- set_quarter_position(x)` warns too: the function cannot see that
 #' its result is kept, and the warning still says that memory was
 #' allocated where none was meant to be, as data.table's `set()` warns when
-#' it has to coerce. Code that means to accept any input that way silences
-#' this warning alone with
-#' `x <- suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")`;
-#' code that does not need the rewrite uses [quarter_position()], which
-#' never warns about it.
+#' it has to coerce. So the warning names the two forms that do not warn
+#' again: [quarter_position()], for code that does not need the rewrite,
+#' and, for code that means to accept any input, the warning silenced by
+#' its class:
+#' `x <- suppressWarnings(set_quarter_position(x),`
+#' `classes = "plovenix_warning_copy")`.
 #'
 #' The result is `x` itself exactly where `x` was rewritten; the test
 #' compares the two as pointers and reads none of the data.
@@ -137,8 +148,22 @@
 #' print(set_quarter_position(i))
 #' i
 #' # Keeping the result works for any input; the warning can be silenced
-#' i <- suppressWarnings(set_quarter_position(i), classes = "plovenix_warning_copy")
+#' i <- suppressWarnings(set_quarter_position(i),
+#'                       classes = "plovenix_warning_copy")
 #' i
+#'
+#' # The numeric index of a zoo series is rewritten in place, and left
+#' # unsorted: window() then gives the wrong rows
+#' if (requireNamespace("zoo", quietly = TRUE)) {
+#'   z <- zoo::zoo(c(10, 20, 30, 40), c(2020.25, 2020.5, 2020.75, 2021))
+#'   set_quarter_position(zoo::index(z))
+#'   print(zoo::index(z))
+#'   print(length(window(z, start = 2020.5)))
+#'   print(stats::lag(z)) # 2020.25 gets 40, the value of 2021
+#'   # quarter_position() leaves the series as it was
+#'   z <- zoo::zoo(c(10, 20, 30, 40), c(2020.25, 2020.5, 2020.75, 2021))
+#'   print(quarter_position(zoo::index(z)))
+#' }
 #'
 #' # A literal is part of the function: rewriting it changes the function
 #' g <- function() set_quarter_position(2020.25)
@@ -175,8 +200,9 @@ warn_not_rewritten <- function(x, call) {
     "warning", "copy",
     paste0(
       "`x` was not rewritten in place: ", why, ". The quarter positions ",
-      "are in the result only.\nUse `x <- set_quarter_position(x)`, or ",
-      "`quarter_position(x)`, which never rewrites its argument."
+      "are in the result only.\nUse `quarter_position(x)`, which never ",
+      "rewrites its argument, or, where a copy will do, silence this warning ",
+      "by its class, \"plovenix_warning_copy\"."
     ),
     call, type = type
   ))

@@ -32,22 +32,25 @@ refuse <- function(x) {
   tryCatch(set_quarter_position(x), plovenix_error_class = function(e) NULL)
 }
 
-# Repeated runs, each timing every expression, so that a slow spell of the
-# machine touches all of them; the table gives the median over runs.
+# Repeated runs, each timing every expression in an order shuffled for the
+# run, so that a slow spell of the machine, or anything periodic in it,
+# touches all of them alike; the table gives the median over runs.
+exprs <- alist(
+  quarter_position_double = quarter_position(x),
+  quarter_position_ts = quarter_position(time_index),
+  quarter_position_yearqtr = quarter_position(yearqtr),
+  set_quarter_position_double = set_quarter_position(x),
+  set_quarter_position_ts = set_quarter_position(time_index),
+  set_quarter_position_yearqtr_refused = refuse(yearqtr),
+  with_check = with_check(x),
+  without_check = without_check(x)
+)
 ns_per_call <- function() {
-  m <- bench::mark(
-    quarter_position_double = quarter_position(x),
-    quarter_position_ts = quarter_position(time_index),
-    quarter_position_yearqtr = quarter_position(yearqtr),
-    set_quarter_position_double = set_quarter_position(x),
-    set_quarter_position_ts = set_quarter_position(time_index),
-    set_quarter_position_yearqtr_refused = refuse(yearqtr),
-    with_check = with_check(x),
-    without_check = without_check(x),
-    check = FALSE, iterations = iterations, filter_gc = TRUE
-  )
-  stats::setNames(as.numeric(m$median) * 1e9, as.character(m$expression))
+  m <- bench::mark(exprs = exprs[sample(names(exprs))], check = FALSE,
+                   iterations = iterations, filter_gc = TRUE)
+  stats::setNames(as.numeric(m$median) * 1e9, as.character(m$expression))[names(exprs)]
 }
+set.seed(5)
 runs <- t(replicate(rounds, ns_per_call()))
 check_alone <- runs[, "with_check"] - runs[, "without_check"]
 

@@ -11,16 +11,24 @@ here <- if (dir.exists("bench")) "bench" else "."
 out_dir <- file.path(here, "results")
 dir.create(out_dir, showWarnings = FALSE)
 
-# Medians of interleaved ratios: the two calls take turns, so that what the
-# allocator kept from one call is there for the other as often.
+# Medians of interleaved ratios: the two calls take turns in A-B-B-A order
+# over the rounds, so that what the allocator kept from one call is there
+# for the other as often, and neither always goes second.
 ratio <- function(a, b, rounds = 15, min_time = 0.2) {
-  r <- replicate(rounds, {
-    ta <- as.numeric(bench::mark(a(), min_time = min_time, check = FALSE,
-                                 filter_gc = FALSE)$median)
-    tb <- as.numeric(bench::mark(b(), min_time = min_time, check = FALSE,
-                                 filter_gc = FALSE)$median)
+  time_of <- function(f) {
+    as.numeric(bench::mark(f(), min_time = min_time, check = FALSE,
+                           filter_gc = FALSE)$median)
+  }
+  r <- vapply(seq_len(rounds), function(i) {
+    if (i %% 4 %in% c(0, 1)) {
+      ta <- time_of(a)
+      tb <- time_of(b)
+    } else {
+      tb <- time_of(b)
+      ta <- time_of(a)
+    }
     c(ta, tb, ta / tb)
-  })
+  }, numeric(3))
   apply(r, 1, stats::median)
 }
 

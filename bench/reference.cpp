@@ -1,6 +1,8 @@
 // Reference points for the benchmark, compiled when it runs.
 #include <Rcpp.h>
 
+#include <cstring>
+
 // The memory floor: one plain vectorised in-place pass that reads and writes
 // every element once. Its fixed point is 1, so repeated passes keep the
 // values finite and normal rather than growing them.
@@ -9,6 +11,16 @@ extern "C" SEXP plain_pass(SEXP x) {
   const R_xlen_t n = XLENGTH(x);
   for (R_xlen_t i = 0; i < n; ++i) p[i] = p[i] * 0.25 + 0.75;
   return x;
+}
+
+// The copy floor: what any copy costs at the least, one allocation of R's
+// and a memcpy, with no scope, no checks and no attributes.
+extern "C" SEXP copy_floor(SEXP x) {
+  const R_xlen_t n = XLENGTH(x);
+  SEXP res = Rf_allocVector(REALSXP, n);
+  if (n > 0)
+    std::memcpy(REAL(res), REAL(x), static_cast<size_t>(n) * sizeof(double));
+  return res;
 }
 
 // The per-call floor: an empty .Call that opens and closes the same

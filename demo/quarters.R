@@ -15,11 +15,17 @@ sapply(quarterly, function(s) {
 # Mean gas consumption per quarter
 tapply(UKgas, quarter_number(time(UKgas)), mean)
 
-# The quarter of every month of a long monthly series, where floor() of the
-# positions is wrong for some months
-s <- ts(1:360, start = c(2018, 4), frequency = 12)
-sum(quarter_number(time(s)) != (cycle(s) - 1) %/% 3 + 1)
-sum(floor(quarter_position(time(s))) != (cycle(s) - 1) %/% 3 + 1)
+# The quarter of every month of 30-year monthly series from each month of
+# 2018: floor() of the positions is wrong for some months of the series
+# that start in April, July and October, quarter_number() for none
+wrong <- function(quarter) {
+  vapply(1:12, function(month) {
+    s <- ts(1:360, start = c(2018, month), frequency = 12)
+    sum(quarter(time(s)) != (cycle(s) - 1) %/% 3 + 1)
+  }, 0)
+}
+which(wrong(function(t) floor(quarter_position(t))) > 0)
+sum(wrong(quarter_number))
 
 # Fractions between quarters are not rounded; negatives go by the floor
 quarter_position(c(2020.1, -0.25, NA, Inf))

@@ -13,7 +13,7 @@ Turns decimal times, such as the time index 2020.25 of a quarterly time series, 
 vector; \code{\link[=set_quarter_position]{set_quarter_position()}} rewrites a double vector in place;
 \code{\link[=quarter_number]{quarter_number()}} gives the quarter of each value as an integer, 1 to 4,
 of decimal times, dates and date-times, or the year with its quarter.
-\code{vignette("plovenix")} shows both on time series, zoo's quarters, data
+\code{vignette("plovenix")} shows them on time series, dates, zoo's quarters, data
 frames and data.tables.
 }
 \section{Kernel paths}{

@@ -160,7 +160,9 @@ quarter_number(time(ts(1:6, start = c(2020, 3), frequency = 4)))
 
 # A series that starts off its grid warns
 off <- ts(1:4, start = 2010 + 90 / 365, frequency = 4)
-quarter_number(time(off))
+q <- quarter_number(time(off))
+as.vector(q)
+as.vector(cycle(off))
 
 # A shifted index is data, not a series' own index: pass its values
 shifted <- time(UKgas) + 0.25

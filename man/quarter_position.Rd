@@ -23,12 +23,11 @@ The values lie in [1, 5], and 5 is reached: a fraction just below 1,
 such as \code{0.9999999999999999}, gives \code{4 * f + 1}, which rounds up to 5.
 Only decimal times on the quarters give whole numbers. A monthly time
 index gives 1, 1.333..., 1.667, 2, ..., and a time index that carries
-rounding error gives, say, 1.00000000034 rather than 1 (the \code{tsp} of
-\code{aggregate(window(co2, start = c(1960, 1)), nfrequency = 4)} is such a
-case), or 1.9999999999991 for April of a long monthly index. For the
-quarter numbers use \code{\link[=quarter_number]{quarter_number()}}, which counts a value within
-\code{getOption("ts.eps")} of a boundary as on it, not \code{floor()} or
-\code{round()} of the positions.
+rounding error gives positions just off them: \code{time()} of a monthly
+series from April 2018 holds 2041.2499999999998 for April 2041, whose
+position is 1.9999999999991. For the quarter numbers use
+\code{\link[=quarter_number]{quarter_number()}}, which counts a value within \code{getOption("ts.eps")}
+of a boundary as on it, not \code{floor()} or \code{round()} of the positions.
 
 Before R 4.5 every call also allocates the 2.5 KB of R's random-number
 seed: see "Random numbers" in \link{plovenix-package}.
@@ -57,28 +56,42 @@ monthly time index.
 
 Some classes hold numbers that are not decimal times, and both functions
 refuse them before \code{x} is touched, with an error that names the class
-and says what to do instead:\tabular{lll}{
-   Class of \code{x} \tab What it holds \tab What to do instead \cr
-   data.table's \code{IDate} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarter_number(x)}. \cr
-   \code{Date} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarter_number(x)}. \cr
-   \code{POSIXct} \tab seconds since 1970-01-01 00:00 UTC \tab For the calendar quarter, use \code{quarter_number(x)}. \cr
-   \code{POSIXlt} \tab the fields of a date-time \tab For the calendar quarter, use \code{quarter_number(x)}. \cr
-   tsibble's \code{yearquarter} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarter_number(x)}. \cr
-   tsibble's \code{yearmonth} \tab days since 1970-01-01 \tab For the calendar quarter, use \code{quarter_number(x)}. \cr
-   tsibble's \code{yearweek} \tab days since 1970-01-01 \tab For the calendar quarter of the first day of each week, use \code{quarter_number(as.Date(x))}. \cr
-   chron's \code{dates} \tab days since its origin \tab For the calendar quarter, use \code{quarter_number(as.Date(x))}. \cr
-   hms's \code{hms} \tab seconds \tab For hours, use \code{as.numeric(x) / 3600}; hms ignores the units argument. \cr
-   \code{difftime} \tab a time difference in its own units \tab For a plain number, use \code{as.numeric(x, units = "days")} or another unit. \cr
-   data.table's \code{ITime} \tab seconds since midnight \tab For hours, use \code{as.integer(x) / 3600}, or \code{data.table::hour(x)} for the hour. \cr
-   bit64's \code{integer64} \tab 64-bit integers in the bits of its doubles \tab It holds whole numbers only; with bit64 loaded, use \code{as.double(x)}. \cr
-   \code{ordered} \tab the codes of its levels \tab For a factor of numbers, use \code{as.numeric(as.character(x))}. \cr
-   \code{factor} \tab the codes of its levels \tab For a factor of numbers, use \code{as.numeric(as.character(x))}. \cr
-   \code{mts} \tab the observations of several series \tab For the quarter of each observation, use \code{quarter_number(time(x))}; for the quarter positions of its time index, \code{quarter_position(time(x))}. If its values are themselves decimal times, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}, as \code{time(x)} would give the quarters of the series' own index. \cr
-   \code{ts} \tab the observations of a series \tab For the quarter of each observation, use \code{quarter_number(time(x))}; for the quarter positions of its time index, \code{quarter_position(time(x))}. If its values are themselves decimal times, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}, as \code{time(x)} would give the quarters of the series' own index. \cr
-   xts's \code{xts} \tab the observations of a series \tab For the quarters of its time index, use \code{quarter_number(zoo::index(x))}, which takes dates and date-times as well as decimal times, a yearqtr and a yearmon; for the quarter positions of decimal times, \code{quarter_position(zoo::index(x))}. \cr
-   zoo's \code{zoo} \tab the observations of a series \tab For the quarters of its time index, use \code{quarter_number(zoo::index(x))}, which takes dates and date-times as well as decimal times, a yearqtr and a yearmon; for the quarter positions of decimal times, \code{quarter_position(zoo::index(x))}. \cr
+and says what to do instead:\tabular{ll}{
+   Class of \code{x} \tab What its numbers are \cr
+   data.table's \code{IDate} \tab days since 1970-01-01 \cr
+   \code{Date} \tab days since 1970-01-01 \cr
+   \code{POSIXct} \tab seconds since 1970-01-01 00:00 UTC \cr
+   \code{POSIXlt} \tab the fields of a date-time \cr
+   tsibble's \code{yearquarter} \tab days since 1970-01-01 \cr
+   tsibble's \code{yearmonth} \tab days since 1970-01-01 \cr
+   tsibble's \code{yearweek} \tab days since 1970-01-01 \cr
+   chron's \code{dates} \tab days since its origin \cr
+   hms's \code{hms} \tab seconds \cr
+   \code{difftime} \tab a time difference in its own units \cr
+   data.table's \code{ITime} \tab seconds since midnight \cr
+   bit64's \code{integer64} \tab 64-bit integers in the bits of its doubles \cr
+   \code{ordered} \tab the codes of its levels \cr
+   \code{factor} \tab the codes of its levels \cr
+   \code{mts} \tab the observations of several series \cr
+   \code{ts} \tab the observations of a series \cr
+   xts's \code{xts} \tab the observations of a series \cr
+   zoo's \code{zoo} \tab the observations of a series \cr
 }
 
+
+What to do instead:
+\itemize{
+\item data.table's \code{IDate}, \code{Date}, \code{POSIXct}, \code{POSIXlt}, tsibble's \code{yearquarter} and tsibble's \code{yearmonth}: For the calendar quarter, use \code{quarter_number(x)}.
+\item tsibble's \code{yearweek}: For the calendar quarter of the first day of each week, use \code{quarter_number(as.Date(x))}.
+\item chron's \code{dates}: For the calendar quarter, use \code{quarter_number(as.Date(x))}.
+\item hms's \code{hms}: For hours, use \code{as.numeric(x) / 3600}; hms ignores the units argument.
+\item \code{difftime}: For a plain number, use \code{as.numeric(x, units = "days")} or another unit.
+\item data.table's \code{ITime}: For hours, use \code{as.integer(x) / 3600}, or \code{data.table::hour(x)} for the hour.
+\item bit64's \code{integer64}: It holds whole numbers only; with bit64 loaded, use \code{as.double(x)}.
+\item \code{ordered} and \code{factor}: For a factor of numbers, use \code{as.numeric(as.character(x))}.
+\item \code{mts} and \code{ts}: For the quarter of each observation, use \code{quarter_number(time(x))}; for the quarter positions of its time index, \code{quarter_position(time(x))}. If its values are themselves decimal times, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}, as \code{time(x)} would give the quarters of the series' own index.
+\item xts's \code{xts} and zoo's \code{zoo}: For the quarters of its time index, use \code{quarter_number(zoo::index(x))}, which takes dates and date-times as well as decimal times, a yearqtr and a yearmon; for the quarter positions of decimal times, \code{quarter_position(zoo::index(x))}.
+}
 
 A \code{ts} is refused only when its values are its data, as in
 \code{quarter_position(UKgas)}. Its own time index is accepted: \code{time(x)}, or
@@ -136,9 +149,10 @@ identical(as.vector(q), as.double(cycle(UKgas)))
 m <- time(ts(1:4, start = c(2020, 1), frequency = 12))
 quarter_position(m)
 quarter_number(m)
-agg <- time(aggregate(window(co2, start = c(1960, 1)), nfrequency = 4))
-quarter_position(agg)[1:4] - 1:4
-quarter_number(agg)[1:4]
+april <- time(ts(1:360, start = c(2018, 4), frequency = 12))[277]
+print(april, digits = 17)
+floor(quarter_position(april))
+quarter_number(april)
 
 # Dates count days, not decimal times: the error says what to use
 d <- as.Date(c("2020-02-15", "2020-05-01"))

@@ -43,6 +43,14 @@ and \code{set_quarter_position(rivers)} changes \code{datasets::rivers}, until R
 is restarted. \code{set_quarter_position(.Machine$double.eps)} changes R's
 machine constants for the rest of the session, and every function that
 reads them: \code{\link[=all.equal]{all.equal()}} then takes 1 and 1.5 for equal.
+\item The index of a zoo series: where it is numeric,
+\code{set_quarter_position(zoo::index(z))} rewrites the index of \code{z} itself.
+For a series indexed from 2020.25 by quarters it becomes \verb{2 3 4 1}:
+the times are gone, so \code{window(z, start = 2020.5)} finds no rows, and
+the index is unsorted, which zoo assumes an index never is, so that
+\code{\link[stats:lag]{stats::lag()}}, \code{\link[=diff]{diff()}} and \code{merge()} pair the wrong observations.
+Use \code{quarter_position(zoo::index(z))}. A \code{yearqtr} or \code{yearmon} index
+is refused (see "Classed input").
 \item A locked binding is no protection: \code{lockBinding()} and a package's
 locked namespace stop assignment to a name, not a rewrite of the
 vector it holds, so \code{set_quarter_position(env$x)} rewrites \code{x} in a
@@ -56,7 +64,8 @@ The safe forms:
 \item \code{q <- quarter_position(x)}, which copies, in one pass;
 \item \code{dt[, t := quarter_position(t)]} or \code{df$q <- quarter_position(df$t)}
 for a column;
-\item \code{x <- set_quarter_position(x)} for a vector that is yours alone.
+\item \code{x <- set_quarter_position(x)} for a double vector that is yours
+alone.
 }
 
 \code{vignette("plovenix")} works through these cases.
@@ -87,8 +96,9 @@ as made when attributes are set on a long one;
 answering \code{\link[=sum]{sum()}}, \code{\link[=sort]{sort()}} or \code{\link[=serialize]{serialize()}} from the old values.
 }
 
-\code{x <- set_quarter_position(x)} always works: it rewrites \code{x} in place
-wherever R allows it, and otherwise replaces \code{x} with the new vector.
+\code{x <- set_quarter_position(x)} gives the positions in \code{x} for any of
+these: it rewrites \code{x} in place wherever R allows it, and otherwise
+replaces \code{x} with the new vector, with the warning below.
 }
 
 \section{When \code{x} is not rewritten}{
@@ -103,11 +113,12 @@ invisible. Where \code{x} was rewritten there is no warning.
 \code{x <- set_quarter_position(x)} warns too: the function cannot see that
 its result is kept, and the warning still says that memory was
 allocated where none was meant to be, as data.table's \code{set()} warns when
-it has to coerce. Code that means to accept any input that way silences
-this warning alone with
-\code{x <- suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")};
-code that does not need the rewrite uses \code{\link[=quarter_position]{quarter_position()}}, which
-never warns about it.
+it has to coerce. So the warning names the two forms that do not warn
+again: \code{\link[=quarter_position]{quarter_position()}}, for code that does not need the rewrite,
+and, for code that means to accept any input, the warning silenced by
+its class:
+\verb{x <- suppressWarnings(set_quarter_position(x),}
+\verb{classes = "plovenix_warning_copy")}.
 
 The result is \code{x} itself exactly where \code{x} was rewritten; the test
 compares the two as pointers and reads none of the data.
@@ -165,8 +176,22 @@ i <- c(7L, 12L)
 print(set_quarter_position(i))
 i
 # Keeping the result works for any input; the warning can be silenced
-i <- suppressWarnings(set_quarter_position(i), classes = "plovenix_warning_copy")
+i <- suppressWarnings(set_quarter_position(i),
+                      classes = "plovenix_warning_copy")
 i
+
+# The numeric index of a zoo series is rewritten in place, and left
+# unsorted: window() then gives the wrong rows
+if (requireNamespace("zoo", quietly = TRUE)) {
+  z <- zoo::zoo(c(10, 20, 30, 40), c(2020.25, 2020.5, 2020.75, 2021))
+  set_quarter_position(zoo::index(z))
+  print(zoo::index(z))
+  print(length(window(z, start = 2020.5)))
+  print(stats::lag(z)) # 2020.25 gets 40, the value of 2021
+  # quarter_position() leaves the series as it was
+  z <- zoo::zoo(c(10, 20, 30, 40), c(2020.25, 2020.5, 2020.75, 2021))
+  print(quarter_position(zoo::index(z)))
+}
 
 # A literal is part of the function: rewriting it changes the function
 g <- function() set_quarter_position(2020.25)

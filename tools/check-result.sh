@@ -8,7 +8,10 @@ dir=$1
 shift
 here=$(dirname "$0")
 . "$here/counts.sh"
-Rscript "$here/check-log.R" "$dir" "$@"
+# --as-cran notes a development version (0.1.0.9000) in its incoming
+# checks: allowed where the NOTE says that and nothing but the maintainer.
+dev_version='incoming feasibility \.\.\. NOTE[[:space:]]+Maintainer: [^>]*>[^[:space:]]*[[:space:]]+Version contains large components \([0-9.]+\)[[:space:]]*$'
+Rscript "$here/check-log.R" "$dir" "$@" "$dev_version"
 rc=$?
 rout=$dir/tests/testthat.Rout
 [ -f "$rout" ] || rout=$rout.fail

@@ -3,16 +3,23 @@
 # DESCRIPTION names them (tools/r-packages.sh), only where they are missing:
 # Debian's r-cran-* packages when run as root on Debian, otherwise from the
 # repositories R is configured with into the project-local library.
+# Usage: tools/deps.sh LIB [FIELD...]; the fields default to all of them,
+# the development tools included; `make demo` asks for Imports and
+# LinkingTo only.
 set -eu
 lib=${1:-.lib}
+[ "$#" -gt 0 ] && shift
+[ "$#" -gt 0 ] || set -- Imports LinkingTo Suggests Config/plovenix/dev-tools
 here=$(dirname "$0")
 mkdir -p "$lib"
-# R CMD build renders the vignette with pandoc.
-if ! command -v pandoc >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  "$here/apt-install.sh" pandoc
-fi
+# R CMD build renders the vignette, a suggested package's work, with pandoc.
+case " $* " in *" Suggests "*)
+  if ! command -v pandoc >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    "$here/apt-install.sh" pandoc
+  fi
+esac
 need="" debs=""
-for pkg_deb in $("$here/r-packages.sh" --debian Imports LinkingTo Suggests Config/plovenix/dev-tools |
+for pkg_deb in $("$here/r-packages.sh" --debian "$@" |
     tr ' ' ':'); do
   pkg=${pkg_deb%:*}
   if ! R_LIBS="$lib" Rscript -e "quit(status = !requireNamespace('$pkg', quietly = TRUE))" >/dev/null 2>&1; then

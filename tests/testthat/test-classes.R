@@ -318,3 +318,20 @@ test_that("the help's table names every refused class", {
     expect_match(text, paste0("\\code{", cls, "}"), fixed = TRUE, label = cls)
   }
 })
+
+test_that("the help reads at 80 columns, the table of refused classes included", {
+  # Rd renders a table as wide as its widest row; the advice made it 383
+  # characters wide. Examples are code, kept as written.
+  db <- tools::Rd_db("plovenix")
+  skip_if(length(db) == 0L, "the help is not installed")
+  for (name in names(db)) {
+    rd <- db[[name]]
+    rd <- rd[!vapply(rd, function(s) identical(attr(s, "Rd_tag"), "\\examples"), NA)]
+    attributes(rd) <- attributes(db[[name]])[c("class", "Rd_tag")]
+    text <- utils::capture.output(tools::Rd2txt(
+      rd, options = list(width = 80, underline_titles = FALSE)
+    ))
+    wide <- text[nchar(text, type = "width") > 80]
+    expect_identical(wide, character(), label = name)
+  }
+})

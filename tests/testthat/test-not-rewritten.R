@@ -21,6 +21,25 @@ not_rewritten <- list(
        label = "named integer")
 )
 
+# The calls that the warning's advice names: its code in backticks, and the
+# warning silenced by the class it names.
+advised_forms <- function(message) {
+  advice <- sub("^[^\n]*\n", "", message)
+  code <- regmatches(advice, gregexpr("`[^`]+`", advice))[[1]]
+  code <- gsub("`", "", code)
+  class <- regmatches(advice, regexpr("\"plovenix_warning_[a-z]+\"", advice))
+  c(code, sprintf("suppressWarnings(set_quarter_position(x), classes = %s)", class))
+}
+
+expect_no_copy_warning <- function(expr, label) {
+  w <- NULL
+  withCallingHandlers(expr, plovenix_warning_copy = function(cond) {
+    w <<- cond
+    invokeRestart("muffleWarning")
+  })
+  expect_null(w, label = label)
+}
+
 test_that("set_quarter_position() warns where it could not rewrite x", {
   for (case in not_rewritten) {
     x <- case$make()
@@ -36,8 +55,12 @@ test_that("set_quarter_position() warns where it could not rewrite x", {
     if (!inherits(w, "warning")) next
     expect_identical(conditionCall(w), quote(set_quarter_position(x)), label = label)
     expect_identical(w$type, case$type, label = label)
-    expect_match(conditionMessage(w), "x <- set_quarter_position(x)", fixed = TRUE,
-                 label = label)
+    # Each form that the advice names gives the positions without this
+    # warning: none of them warns again.
+    for (form in advised_forms(conditionMessage(w))) {
+      expect_no_copy_warning(eval(str2lang(form), list(x = case$make())),
+                             label = paste(label, form))
+    }
     expect_same_bits(as.vector(got), base_quarter(as.double(before)), label = label)
     expect_identical(x[], before, label = label)
   }
