@@ -64,6 +64,34 @@ length(window(z, start = 2020.5))
 stats::lag(z)  # 2020.25 gets 40, the value of 2021
 
 ## -----------------------------------------------------------------------------
+d <- as.Date(c("2025-02-14", "2025-04-01", "2025-09-30", "2025-12-31"))
+quarter_number(d)
+quarter_number(d, type = "year.quarter")
+quarter_number(d, type = "label")
+
+## -----------------------------------------------------------------------------
+quarter_number(d, type = "label", fiscal_start = 7)
+quarter_number(d, fiscal_start = 12)
+
+## -----------------------------------------------------------------------------
+ny <- as.POSIXct("2025-03-31 23:30", tz = "America/New_York")
+quarter_number(ny)
+quarter_number(as.POSIXct(format(ny, tz = "UTC"), tz = "UTC"))
+
+## -----------------------------------------------------------------------------
+days <- seq(as.Date("2010-01-01"), as.Date("2010-12-31"), by = "day")
+decimal <- 2010 + (as.numeric(format(days, "%j")) - 1) / 365
+wrong <- quarter_number(decimal) != quarter_number(days)
+days[wrong]
+
+## -----------------------------------------------------------------------------
+s <- ts(1:8, start = 2010 + 90 / 365, frequency = 4)
+q <- quarter_number(time(s))
+as.vector(cycle(s))
+on_grid <- ts(1:8, start = c(2010, 2), frequency = 4)
+as.vector(quarter_number(time(on_grid)))
+
+## -----------------------------------------------------------------------------
 df <- data.frame(t = c(2020, 2020.25, 2020.5, 2020.75), sales = 1:4)
 df$q <- quarter_position(df$t)
 df
