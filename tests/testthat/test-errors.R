@@ -121,11 +121,15 @@ test_that("the entries and the routines refuse other types with Rcpp's own condi
 # Each in a session of its own: a fault here ends the process.
 test_that("a rejection's condition survives a collection at every allocation", {
   out <- run_in_child(c(
-    "qtback <- function(x) .Call(plovenix:::plovenix_rcpp_qtback, x)",
-    "qtcopy <- function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x)",
-    # The collector tortured from the call to the handler only: R code run
-    # under it takes seconds. Repeated, as what a call finds on the C stack
-    # differs between calls.
+    # The collector tortured from the call to the handler only, and the
+    # entries found before: R code run under it takes seconds, and the
+    # byte compiler, which compiles a closure at its second call, minutes.
+    # Repeated, as what a call finds on the C stack differs between calls.
+    "invisible(compiler::enableJIT(0))",
+    "back_entry <- plovenix:::plovenix_rcpp_qtback",
+    "copy_entry <- plovenix:::plovenix_rcpp_qtcopy",
+    "qtback <- function(x) .Call(back_entry, x)",
+    "qtcopy <- function(x) .Call(copy_entry, x)",
     "tortured <- function(f) tryCatch({",
     "  gctorture(TRUE)",
     "  f('a')",

@@ -75,7 +75,10 @@ kept_beyond_plain_errors <- function(f, n) {
   rss_mb <- function() {
     as.numeric(strsplit(readLines("/proc/self/statm"), " ")[[1]][2]) * 4096 / 2^20
   }
-  memory <- function() c(heap = sum(gc(full = TRUE)[, 2]), rss = rss_mb())
+  # The heap exactly, from its cell counts: gc() rounds its figures in MB
+  # up to 0.1. A cons cell takes 56 bytes on a 64-bit build, a vector cell 8.
+  heap_mb <- function() sum(gc(full = TRUE)[, 1] * c(56, 8)) / 2^20
+  memory <- function() c(heap = heap_mb(), rss = rss_mb())
   plain <- function() stop("plain")
   run <- function(g) for (i in seq_len(n)) tryCatch(g(), error = identity)
   run(f)
@@ -93,9 +96,11 @@ kept_beyond_plain_errors <- function(f, n) {
   apply(kept, 2, min)
 }
 
-# `make memory` sets PLOVENIX_MEMORY_SCALE=10: ten times the calls and the
-# thresholds, so that the same leak per call fails and noise weighs less.
-memory_scale <- function() as.numeric(Sys.getenv("PLOVENIX_MEMORY_SCALE", "1"))
+# Calls and thresholds are scaled together, so that the same leak per call
+# fails at any scale: the default suite makes a fifth of the calls counted
+# here, `make memory` (PLOVENIX_MEMORY_SCALE=10) ten times them, where
+# noise weighs less.
+memory_scale <- function() as.numeric(Sys.getenv("PLOVENIX_MEMORY_SCALE", "0.2"))
 
 test_that("failed calls keep no memory", {
   skip_if_not(file.exists("/proc/self/statm"), "needs Linux's /proc")
@@ -108,7 +113,8 @@ test_that("failed calls keep no memory", {
   # over the counts of the cases that leaked, of which malloc may place half
   # in memory it already holds.
   for (case in host_failures) {
-    kept <- with_failure(case, kept_beyond_plain_errors(case$call, case$calls * scale))
+    calls <- ceiling(case$calls * scale)
+    kept <- with_failure(case, kept_beyond_plain_errors(case$call, calls))
     expect_lt(kept[["heap"]], 0.5 * scale, label = paste(case$label, "heap"))
     expect_lt(kept[["rss"]], 0.5 * scale, label = paste(case$label, "rss"))
   }

@@ -17,19 +17,28 @@ torture_sweep <- function(make, label) {
   want <- list(quarter_position = base_quarter(values),
                set_quarter_position = base_quarter(values),
                quarter_number = quarter_number(values))
-  # The entries themselves: R code run under torture, such as the R
-  # functions' checks and warnings, takes up to half a second a call.
+  # The entries themselves, found before the torture starts, and the
+  # collector tortured from the call to its return only: R code run under
+  # it, such as the R functions' checks and warnings, `:::` or a closure
+  # call of gctorture2(), takes up to half a second a call.
+  qtcopy <- plovenix:::plovenix_rcpp_qtcopy
+  qtback <- plovenix:::plovenix_rcpp_qtback
+  qtnumber <- plovenix:::plovenix_rcpp_qtnumber
+  tortured <- function(w, call) {
+    .Internal(gctorture2(1L, w, FALSE))
+    value <- call
+    .Internal(gctorture2(0L, 0L, FALSE))
+    value
+  }
   entries <- list(
-    quarter_position = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x),
-    set_quarter_position = qtback_entry,
-    quarter_number = function(x) .Call(plovenix:::plovenix_rcpp_qtnumber, x, 1e-5)
+    quarter_position = function(x, w) tortured(w, .Call(qtcopy, x)),
+    set_quarter_position = function(x, w) tortured(w, .Call(qtback, x)),
+    quarter_number = function(x, w) tortured(w, .Call(qtnumber, x, 1e-5))
   )
   for (entry in names(entries)) {
     for (w in torture_waits()) {
       x <- make()
-      gctorture2(1, w)
-      got <- entries[[entry]](x)
-      gctorture2(0)
+      got <- entries[[entry]](x, w)
       reuse <- lapply(1:50, function(i) as.double(make()) * 0)
       what <- paste(label, entry, "wait", w)
       if (is.double(got)) {
