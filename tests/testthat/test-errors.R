@@ -147,12 +147,48 @@ test_that("a rejection's condition survives a collection at every allocation", {
 })
 
 test_that("an R error while Rcpp builds its condition is an R error", {
-  # Rcpp evaluates sys.calls() in the global environment to find the call.
+  # Rcpp calls sys.calls() from the global environment to find the call;
+  # here R's own fails.
   out <- run_in_child(c(
-    "assign('sys.calls', function() stop('no calls'), globalenv())",
+    "unlockBinding('sys.calls', baseenv())",
+    "assign('sys.calls', function() stop('no calls'), baseenv())",
     "err <- tryCatch(.Call(plovenix:::plovenix_rcpp_qtback, 'a'), error = conditionMessage)",
     "cat('error:', err, '\\n')"
   ))
   expect_match(out, "^error: .*no calls", all = FALSE)
   expect_null(attr(out, "status"))
+})
+
+test_that("a sys.calls of the global environment gives every entry a plain R error", {
+  # Rcpp walks what sys.calls() returns as R's pairlist: anything else was
+  # a segfault. A binding that is no function does not mask R's own.
+  out <- run_in_child(c(
+    "entries <- list(",
+    "  qtback = function(x) .Call(plovenix:::plovenix_rcpp_qtback, x),",
+    "  qtcopy = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x),",
+    "  qtnumber = function(x) .Call(plovenix:::plovenix_rcpp_qtnumber, x, 1e-5))",
+    "masks <- list(list = function() list(1, 2), string = function() 'calls', number = 1)",
+    "for (mask in names(masks)) for (entry in names(entries)) {",
+    "  assign('sys.calls', masks[[mask]], globalenv())",
+    "  err <- tryCatch(entries[[entry]]('a'), error = identity)",
+    "  rm('sys.calls', envir = globalenv())",
+    "  cat(mask, entry, class(err)[[1]], conditionMessage(err), '\\n')",
+    "}"
+  ))
+  message <- conditionMessage(tryCatch(qtback_entry("a"), error = identity))
+  want <- paste(rep(c("list", "string", "number"), each = 3),
+                c("qtback", "qtcopy", "qtnumber"),
+                rep(c("simpleError", "simpleError", "Rcpp::not_compatible"), each = 3),
+                message, "")
+  expect_identical(out, want)
+})
+
+test_that("a stop() of the global environment does not take over the entries' errors", {
+  qtcopy <- function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x)
+  want <- tryCatch(qtcopy("a"), error = identity)
+  assign("stop", function(...) "hijacked", envir = globalenv())
+  withr::defer(rm("stop", envir = globalenv()))
+  got <- tryCatch(qtcopy("a"), error = identity)
+  expect_identical(class(got), class(want))
+  expect_identical(conditionMessage(got), conditionMessage(want))
 })

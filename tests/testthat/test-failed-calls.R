@@ -200,3 +200,27 @@ test_that("an allocation that fails inside a call changes nothing", {
             "retry: TRUE ")
   expect_true(all(want %in% out), label = label)
 })
+
+test_that("a jump out of Rcpp's condition building is released when the seed is locked", {
+  # Rcpp keeps the jump out of a failing sys.calls() until it is resumed;
+  # the locked seed's error ends the call before that. In a child session,
+  # as testthat itself needs R's own sys.calls().
+  out <- run_in_child(c(
+    "unlockBinding('sys.calls', baseenv())",
+    "assign('sys.calls', function() stop('no calls'), baseenv())",
+    "set.seed(1)",
+    "lockBinding('.Random.seed', globalenv())",
+    "entry <- plovenix:::plovenix_rcpp_qtback",
+    "calls <- function(n) for (i in seq_len(n)) err <<- tryCatch(.Call(entry, 'a'), error = identity)",
+    "cells <- function() gc(full = TRUE)[1, 1]",
+    "calls(100)",
+    "before <- cells()",
+    "calls(2000)",
+    "cat('error:', conditionMessage(err), '\\n')",
+    "cat('cells kept per call:', (cells() - before) / 2000, '\\n')"
+  ))
+  expect_match(out, "^error: cannot change value of locked binding for '.Random.seed'",
+               all = FALSE)
+  kept <- as.numeric(sub(".*: ", "", grep("^cells kept", out, value = TRUE)))
+  expect_lt(kept, 0.5)
+})

@@ -13,7 +13,8 @@ torture_waits <- function() {
 
 torture_sweep <- function(make, label) {
   x <- make()
-  values <- if (is.double(x)) x else suppressWarnings(as.double(x))
+  # Read through `[`: an ALTREP class may have no data pointer.
+  values <- if (is.double(x)) x[seq_along(x)] else suppressWarnings(as.double(x))
   want <- list(quarter_position = base_quarter(values),
                set_quarter_position = base_quarter(values),
                quarter_number = quarter_number(values))
@@ -39,7 +40,7 @@ torture_sweep <- function(make, label) {
     for (w in torture_waits()) {
       x <- make()
       got <- entries[[entry]](x, w)
-      reuse <- lapply(1:50, function(i) as.double(make()) * 0)
+      reuse <- lapply(1:50, function(i) values * 0)
       what <- paste(label, entry, "wait", w)
       if (is.double(got)) {
         expect_same_bits(got, want[[entry]], label = what)
@@ -54,6 +55,7 @@ test_that("results survive a collection at every allocation of the call", {
   on.exit(gctorture2(0))
   # R's wrappers are rewritten in place; a shared payload is duplicated first.
   payload <- seq(0.25, by = 0.25, length.out = 300)
+  make_allocating <- getNativeSymbolInfo("make_allocating", altrep_fixtures())
   cases <- list(
     integer = function() rep_len(c(7L, 12L, NA, -3L), 300),
     logical = function() rep_len(c(TRUE, NA, FALSE), 300),
@@ -67,7 +69,11 @@ test_that("results survive a collection at every allocation of the call", {
     # Coerced through its ALTREP class's own method.
     compact_integer = function() seq_len(300),
     wrapper = function() .Internal(wrap_meta(payload + 0, 1L, 1L)),
-    wrapper_of_shared_payload = function() .Internal(wrap_meta(payload, 1L, 1L))
+    wrapper_of_shared_payload = function() .Internal(wrap_meta(payload, 1L, 1L)),
+    # Read into the result through methods that allocate.
+    allocating_altrep = function() {
+      .Call(make_allocating, rep_len(c(1.25, 2.5, NaN, -0.75), 300), FALSE)
+    }
   )
   for (label in names(cases)) torture_sweep(cases[[label]], label)
 })
