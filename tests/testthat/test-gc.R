@@ -26,10 +26,9 @@ torture_sweep <- function(make, label) {
   qtback <- plovenix:::plovenix_rcpp_qtback
   qtnumber <- plovenix:::plovenix_rcpp_qtnumber
   tortured <- function(w, call) {
+    on.exit(.Internal(gctorture2(0L, 0L, FALSE)))
     .Internal(gctorture2(1L, w, FALSE))
-    value <- call
-    .Internal(gctorture2(0L, 0L, FALSE))
-    value
+    call
   }
   entries <- list(
     quarter_position = function(x, w) tortured(w, .Call(qtcopy, x)),
