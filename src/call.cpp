@@ -143,7 +143,7 @@ struct failure {
   SEXP condition = R_NilValue;
   SEXP jump = R_NilValue;    // held by Rcpp until it is resumed
   bool interrupted = false;  // Rcpp without unwind protection
-  char message[512] = "";    // the same, for an R error
+  char message[512] = "";    // to raise: an R error's there, or e's
 };
 
 void describe(const std::exception &e, failure &f) {
@@ -155,7 +155,10 @@ void describe(const std::exception &e, failure &f) {
   } catch (Rcpp::LongjumpException &jump) {
     f.jump = jump.token;
   } catch (Rcpp::internal::InterruptedException &) {
+    // Should a handler resume the interrupt, the call still ends with an
+    // R error that says what failed.
     f.interrupted = true;
+    std::snprintf(f.message, sizeof f.message, "%s", e.what());
   } catch (std::exception &inner) {
     std::snprintf(f.message, sizeof f.message, "%s", inner.what());
   }

@@ -159,6 +159,32 @@ test_that("an R error while Rcpp builds its condition is an R error", {
   expect_null(attr(out, "status"))
 })
 
+test_that("an interrupt resumed during Rcpp's condition building ends with the exception's message", {
+  # R's own sys.calls(), interrupted once; the caller's handler resumes.
+  # Rcpp with unwind protection stays in R code then and builds its
+  # condition; Rcpp 1.0.6 has left it, and the entry raises a plain error.
+  skip_on_os("windows")
+  out <- run_in_child(c(
+    "unlockBinding('sys.calls', baseenv())",
+    "once <- TRUE",
+    "assign('sys.calls', function() {",
+    "  if (once) { once <<- FALSE; tools::pskill(Sys.getpid(), tools::SIGINT); Sys.sleep(1) }",
+    "  .Internal(sys.calls())",
+    "}, baseenv())",
+    "err <- tryCatch(withCallingHandlers(",
+    "  .Call(plovenix:::plovenix_rcpp_qtback, 'a'),",
+    "  interrupt = function(c) invokeRestart('resume')), error = identity)",
+    "cat('resumed:', !once, '\\n')",
+    "cat('class:', class(err)[[1]], '\\n')",
+    "cat('message:', conditionMessage(err), '\\n')"
+  ))
+  message <- conditionMessage(tryCatch(qtback_entry("a"), error = identity))
+  expect_true("resumed: TRUE " %in% out, label = paste(out, collapse = "\n"))
+  expect_true(any(paste("class:", c("Rcpp::not_compatible", "simpleError"), "") %in% out),
+              label = paste(out, collapse = "\n"))
+  expect_true(paste("message:", message, "") %in% out, label = paste(out, collapse = "\n"))
+})
+
 test_that("a sys.calls of the global environment gives every entry a plain R error", {
   # Rcpp walks what sys.calls() returns as R's pairlist: anything else was
   # a segfault. A binding that is no function does not mask R's own.
