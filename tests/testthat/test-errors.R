@@ -159,7 +159,7 @@ test_that("an R error while Rcpp builds its condition is an R error", {
   expect_null(attr(out, "status"))
 })
 
-test_that("an interrupt resumed while Rcpp builds its condition ends with the exception's message", {
+test_that("an interrupt resumed while Rcpp builds its condition ends with its message", {
   # R's own sys.calls(), interrupted once; the caller's handler resumes.
   # Rcpp with unwind protection stays in R code then and builds its
   # condition; Rcpp 1.0.6 has left it, and the entry raises a plain error.
