@@ -168,7 +168,7 @@ test_that("an interrupt resumed while Rcpp builds its condition ends with its me
     "unlockBinding('sys.calls', baseenv())",
     "once <- TRUE",
     "assign('sys.calls', function() {",
-    "  if (once) { once <<- FALSE; tools::pskill(Sys.getpid(), tools::SIGINT); Sys.sleep(1) }",
+    "  if (once) { once <<- FALSE; tools::pskill(Sys.getpid(), tools::SIGINT); Sys.sleep(0.1) }",
     "  .Internal(sys.calls())",
     "}, baseenv())",
     "err <- tryCatch(withCallingHandlers(",
