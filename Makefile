@@ -211,11 +211,11 @@ valgrind: install  ## the R suite under valgrind's memcheck
 # The full forms of two tests that the default suite runs short: the
 # collection-safety cases with the garbage collector tortured at every
 # allocation of a call, rejected calls included; and the memory that failed
-# calls keep, over ten times the calls.
+# calls keep, over fifty times the calls.
 torture: install  ## the collection-safety cases with gctorture at every allocation
 	PLOVENIX_TORTURE_WAITS=80 $(RENV) Rscript tools/run-tests.R $(LIB) gc
 
-memory: install  ## failed calls keep no memory, over ten times the default suite's calls
+memory: install  ## failed calls keep no memory, over fifty times the default suite's calls
 	PLOVENIX_MEMORY_SCALE=10 $(RENV) Rscript tools/run-tests.R $(LIB) failed-calls
 
 # Needs 20 GiB of available memory; the test says so and skips without it.

@@ -9,8 +9,8 @@
 // coercion, an allocation, GetRNGstate, PutRNGstate), so such an error
 // jumps straight back to R with nothing left to unwind. Every one of them
 // comes before the kernel's pass, so a call that fails has changed nothing
-// the caller can reach. The one R code run inside a handler is Rcpp's, as
-// it builds its condition; see describe().
+// the caller can reach. R code run inside a handler goes through Rcpp's
+// evaluation, which throws instead; see describe().
 
 // Without NDEBUG, which R defines, Rcpp's conversion aborts the process on
 // a type it rejects instead of throwing. Defined for Rcpp's headers only, so
@@ -122,25 +122,50 @@ void run(const pass &p, double eps) {
     plovenix::quarter_positions(p.src, p.dst, p.n);
 }
 
+// Whether the sys.calls that Rcpp calls from the global environment to find
+// the call is R's own: Rcpp walks what it returns as the pairlist R's
+// gives, and anything else (a list, a string) is a segfault there. Found
+// as R finds it, skipping bindings that are no function, through Rcpp's
+// evaluation, which turns an R error (an active binding's) into an
+// exception.
+bool sys_calls_is_rs_own() {
+  SEXP sym = Rf_install("sys.calls");
+  SEXP own = Rcpp::Rcpp_fast_eval(sym, R_BaseEnv);  // held by base's binding
+  Rcpp::Shield<SEXP> name(Rf_mkString("sys.calls"));
+  Rcpp::Shield<SEXP> mode(Rf_mkString("function"));
+  Rcpp::Shield<SEXP> pos(Rf_ScalarInteger(-1));
+  Rcpp::Shield<SEXP> get(
+      Rf_lang5(Rf_install("get"), name, pos, R_GlobalEnv, mode));
+  return Rcpp::Rcpp_fast_eval(get, R_BaseEnv) == own;
+}
+
 // What a C++ exception out of prepare() becomes: Rcpp's condition for it,
-// built inside the handler, as Rcpp's own wrappers build it. That
-// evaluates sys.calls(), and an interrupt or an R error there comes back
-// as an exception of Rcpp's own; it is kept, to be resumed once the
-// handler has ended, so that nothing but a value leaves the handler.
+// built inside the handler, as Rcpp's own wrappers build it, where Rcpp
+// would find R's own sys.calls; otherwise a plain R error with the
+// exception's message. Building evaluates R code, and an interrupt or an
+// R error there comes back as an exception of Rcpp's own; it is kept, to
+// be resumed once the handler has ended, so that nothing but a value
+// leaves the handler.
 struct failure {
   SEXP condition = R_NilValue;
   SEXP jump = R_NilValue;    // held by Rcpp until it is resumed
   bool interrupted = false;  // Rcpp without unwind protection
-  char message[512] = "";    // the same, for an R error
+  char message[512] = "";    // to raise: an R error's there, or e's
 };
 
 void describe(const std::exception &e, failure &f) {
   try {
-    f.condition = exception_to_r_condition(e);
+    if (sys_calls_is_rs_own())
+      f.condition = exception_to_r_condition(e);
+    else
+      std::snprintf(f.message, sizeof f.message, "%s", e.what());
   } catch (Rcpp::LongjumpException &jump) {
     f.jump = jump.token;
   } catch (Rcpp::internal::InterruptedException &) {
+    // Should a handler resume the interrupt, the call still ends with an
+    // R error that says what failed.
     f.interrupted = true;
+    std::snprintf(f.message, sizeof f.message, "%s", e.what());
   } catch (std::exception &inner) {
     std::snprintf(f.message, sizeof f.message, "%s", inner.what());
   }
@@ -154,12 +179,27 @@ void raise(const failure &f) {
   UNPROTECT(1);
 }
 
-// The .Call entry: the routine's two steps inside Rcpp's random-number
-// scope, which is closed before the rewrite, because PutRNGstate allocates
-// and may fail (a locked seed). The pass draws no random numbers, so the
-// state written is the one a scope closed after it would write.
-SEXP entry(SEXP x, make what, double eps = 0) {
+// Rcpp's random-number scope, opened and closed at once: R's state is read
+// and, at the outermost call, written back. The pass draws no random
+// numbers, so this writes what a scope around it would; and as the scope
+// opens after the coercion, a handler's change of the seed during a
+// warning there is kept, as base R keeps it. Before the rewrite, because
+// PutRNGstate allocates and may fail (a locked seed).
+SEXP rng_scope(void *) {
   Rcpp::internal::enterRNGScope();
+  Rcpp::internal::exitRNGScope();
+  return R_NilValue;
+}
+
+// Where the scope fails after a failure of Rcpp's own, that jump is never
+// resumed: R's error goes on instead, and Rcpp's hold on it is released.
+void release_jump(void *data, Rboolean jumping) {
+  SEXP jump = static_cast<failure *>(data)->jump;
+  if (jumping && jump != R_NilValue) R_ReleaseObject(jump);
+}
+
+// The .Call entry: the routine's two steps, the scope between them.
+SEXP entry(SEXP x, make what, double eps = 0) {
   pass p;
   failure f;
   bool failed = false;
@@ -173,14 +213,15 @@ SEXP entry(SEXP x, make what, double eps = 0) {
   // result in p itself, which a throw leaves half written.
   if (failed) {
     PROTECT(f.condition);
-    Rcpp::internal::exitRNGScope();
+    SEXP cont = PROTECT(R_MakeUnwindCont());
+    R_UnwindProtect(rng_scope, nullptr, release_jump, &f, cont);
     raise(f);  // does not return
-    UNPROTECT(1);
+    UNPROTECT(2);
     return R_NilValue;
   }
   PROTECT(p.result);
   PROTECT(p.source);
-  Rcpp::internal::exitRNGScope();
+  rng_scope(nullptr);
   run(p, eps);
   UNPROTECT(2);
   return p.result;

@@ -18,14 +18,15 @@ case " $* " in *" Suggests "*)
     "$here/apt-install.sh" pandoc
   fi
 esac
-need="" debs=""
-for pkg_deb in $("$here/r-packages.sh" --debian "$@" |
-    tr ' ' ':'); do
-  pkg=${pkg_deb%:*}
-  if ! R_LIBS="$lib" Rscript -e "quit(status = !requireNamespace('$pkg', quietly = TRUE))" >/dev/null 2>&1; then
-    need="$need $pkg" debs="$debs ${pkg_deb#*:}"
-  fi
-done
+# One R process tells which are missing (not installed in any library R
+# searches); it prints their lines back.
+need_debs=$("$here/r-packages.sh" --debian "$@" |
+  R_LIBS="$lib" Rscript -e '
+    rows <- readLines(file("stdin"))
+    have <- vapply(sub(" .*", "", rows), function(p) nzchar(system.file(package = p)), TRUE)
+    writeLines(rows[!have])' 2>/dev/null)
+need=$(echo "$need_debs" | awk 'NF { printf " %s", $1 }')
+debs=$(echo "$need_debs" | awk 'NF { printf " %s", $2 }')
 [ -z "$need" ] && exit 0
 echo "installing:$need"
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then

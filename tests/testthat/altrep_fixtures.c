@@ -1,6 +1,7 @@
 /* ALTREP classes that behave as other packages' classes may, for the tests
-   of test-altrep.R, and a way to hand an entry what R's own evaluation
-   never passes to .Call, for test-hostile.R. Only R's API is used. */
+   of test-altrep.R, test-gc.R and test-rng.R, and a way to hand an entry
+   what R's own evaluation never passes to .Call, for test-hostile.R. Only
+   R's API is used. */
 #include <string.h>
 
 #include <Rinternals.h>
@@ -102,6 +103,35 @@ SEXP make_failing(SEXP doubles, SEXP method) {
 /* The values as the class holds them, read without its methods. */
 SEXP failing_payload(SEXP x) { return R_altrep_data1(x); }
 
+/* A double class with no data pointer whose read methods allocate a
+   scratch vector of their own at every read, as a reader that decodes
+   into R memory may, and warn when data2 is TRUE; data1 holds the values.
+   A collection there frees whatever the caller left unprotected. */
+static R_altrep_class_t allocating;
+
+static void allocating_read(SEXP x) {
+  SEXP scratch = PROTECT(Rf_allocVector(REALSXP, 32));
+  memset(REAL(scratch), 0, 32 * sizeof(double));
+  UNPROTECT(1);
+  if (LOGICAL_RO(R_altrep_data2(x))[0]) Rf_warning("allocating class: read");
+}
+static R_xlen_t allocating_length(SEXP x) { return XLENGTH(R_altrep_data1(x)); }
+static double allocating_elt(SEXP x, R_xlen_t i) {
+  allocating_read(x);
+  return REAL_RO(R_altrep_data1(x))[i];
+}
+static R_xlen_t allocating_region(SEXP x, R_xlen_t i, R_xlen_t n, double *buf) {
+  R_xlen_t k, left = XLENGTH(R_altrep_data1(x)) - i;
+  allocating_read(x);
+  if (n > left) n = left;
+  for (k = 0; k < n; k++) buf[k] = REAL_RO(R_altrep_data1(x))[i + k];
+  return n;
+}
+
+SEXP make_allocating(SEXP doubles, SEXP warn) {
+  return R_new_altrep(allocating, doubles, warn);
+}
+
 /* A double class over a file of doubles mapped read-only, as a reader of
    memory-mapped data may be: its data pointer is the mapping itself, so a
    write through it is a segfault. data1 holds the mapping's address, data2
@@ -168,6 +198,11 @@ void R_init_altrep_fixtures(DllInfo *dll) {
   R_set_altvec_Dataptr_method(failing, failing_dataptr);
   R_set_altreal_Elt_method(failing, failing_elt);
   R_set_altreal_Get_region_method(failing, failing_region);
+
+  allocating = R_make_altreal_class("allocating", "altrep_fixtures", dll);
+  R_set_altrep_Length_method(allocating, allocating_length);
+  R_set_altreal_Elt_method(allocating, allocating_elt);
+  R_set_altreal_Get_region_method(allocating, allocating_region);
 
   mapped = R_make_altreal_class("mapped", "altrep_fixtures", dll);
   R_set_altrep_Length_method(mapped, mapped_length);

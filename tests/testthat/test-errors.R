@@ -121,11 +121,15 @@ test_that("the entries and the routines refuse other types with Rcpp's own condi
 # Each in a session of its own: a fault here ends the process.
 test_that("a rejection's condition survives a collection at every allocation", {
   out <- run_in_child(c(
-    "qtback <- function(x) .Call(plovenix:::plovenix_rcpp_qtback, x)",
-    "qtcopy <- function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x)",
-    # The collector tortured from the call to the handler only: R code run
-    # under it takes seconds. Repeated, as what a call finds on the C stack
-    # differs between calls.
+    # The collector tortured from the call to the handler only, and the
+    # entries found before: R code run under it takes seconds, and the
+    # byte compiler, which compiles a closure at its second call, minutes.
+    # Repeated, as what a call finds on the C stack differs between calls.
+    "invisible(compiler::enableJIT(0))",
+    "back_entry <- plovenix:::plovenix_rcpp_qtback",
+    "copy_entry <- plovenix:::plovenix_rcpp_qtcopy",
+    "qtback <- function(x) .Call(back_entry, x)",
+    "qtcopy <- function(x) .Call(copy_entry, x)",
     "tortured <- function(f) tryCatch({",
     "  gctorture(TRUE)",
     "  f('a')",
@@ -143,12 +147,74 @@ test_that("a rejection's condition survives a collection at every allocation", {
 })
 
 test_that("an R error while Rcpp builds its condition is an R error", {
-  # Rcpp evaluates sys.calls() in the global environment to find the call.
+  # Rcpp calls sys.calls() from the global environment to find the call;
+  # here R's own fails.
   out <- run_in_child(c(
-    "assign('sys.calls', function() stop('no calls'), globalenv())",
+    "unlockBinding('sys.calls', baseenv())",
+    "assign('sys.calls', function() stop('no calls'), baseenv())",
     "err <- tryCatch(.Call(plovenix:::plovenix_rcpp_qtback, 'a'), error = conditionMessage)",
     "cat('error:', err, '\\n')"
   ))
   expect_match(out, "^error: .*no calls", all = FALSE)
   expect_null(attr(out, "status"))
+})
+
+test_that("an interrupt resumed while Rcpp builds its condition ends with its message", {
+  # R's own sys.calls(), interrupted once; the caller's handler resumes.
+  # Rcpp with unwind protection stays in R code then and builds its
+  # condition; Rcpp 1.0.6 has left it, and the entry raises a plain error.
+  skip_on_os("windows")
+  out <- run_in_child(c(
+    "unlockBinding('sys.calls', baseenv())",
+    "once <- TRUE",
+    "assign('sys.calls', function() {",
+    "  if (once) { once <<- FALSE; tools::pskill(Sys.getpid(), tools::SIGINT); Sys.sleep(0.1) }",
+    "  .Internal(sys.calls())",
+    "}, baseenv())",
+    "err <- tryCatch(withCallingHandlers(",
+    "  .Call(plovenix:::plovenix_rcpp_qtback, 'a'),",
+    "  interrupt = function(c) invokeRestart('resume')), error = identity)",
+    "cat('resumed:', !once, '\\n')",
+    "cat('class:', class(err)[[1]], '\\n')",
+    "cat('message:', conditionMessage(err), '\\n')"
+  ))
+  message <- conditionMessage(tryCatch(qtback_entry("a"), error = identity))
+  expect_true("resumed: TRUE " %in% out, label = paste(out, collapse = "\n"))
+  expect_true(any(paste("class:", c("Rcpp::not_compatible", "simpleError"), "") %in% out),
+              label = paste(out, collapse = "\n"))
+  expect_true(paste("message:", message, "") %in% out, label = paste(out, collapse = "\n"))
+})
+
+test_that("a sys.calls of the global environment gives every entry a plain R error", {
+  # Rcpp walks what sys.calls() returns as R's pairlist: anything else was
+  # a segfault. A binding that is no function does not mask R's own.
+  out <- run_in_child(c(
+    "entries <- list(",
+    "  qtback = function(x) .Call(plovenix:::plovenix_rcpp_qtback, x),",
+    "  qtcopy = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x),",
+    "  qtnumber = function(x) .Call(plovenix:::plovenix_rcpp_qtnumber, x, 1e-5))",
+    "masks <- list(list = function() list(1, 2), string = function() 'calls', number = 1)",
+    "for (mask in names(masks)) for (entry in names(entries)) {",
+    "  assign('sys.calls', masks[[mask]], globalenv())",
+    "  err <- tryCatch(entries[[entry]]('a'), error = identity)",
+    "  rm('sys.calls', envir = globalenv())",
+    "  cat(mask, entry, class(err)[[1]], conditionMessage(err), '\\n')",
+    "}"
+  ))
+  message <- conditionMessage(tryCatch(qtback_entry("a"), error = identity))
+  want <- paste(rep(c("list", "string", "number"), each = 3),
+                c("qtback", "qtcopy", "qtnumber"),
+                rep(c("simpleError", "simpleError", "Rcpp::not_compatible"), each = 3),
+                message, "")
+  expect_identical(out, want)
+})
+
+test_that("a stop() of the global environment does not take over the entries' errors", {
+  qtcopy <- function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x)
+  want <- tryCatch(qtcopy("a"), error = identity)
+  assign("stop", function(...) "hijacked", envir = globalenv())
+  withr::defer(rm("stop", envir = globalenv()))
+  got <- tryCatch(qtcopy("a"), error = identity)
+  expect_identical(class(got), class(want))
+  expect_identical(conditionMessage(got), conditionMessage(want))
 })

@@ -75,7 +75,10 @@ kept_beyond_plain_errors <- function(f, n) {
   rss_mb <- function() {
     as.numeric(strsplit(readLines("/proc/self/statm"), " ")[[1]][2]) * 4096 / 2^20
   }
-  memory <- function() c(heap = sum(gc(full = TRUE)[, 2]), rss = rss_mb())
+  # The heap exactly, from its cell counts: gc() rounds its figures in MB
+  # up to 0.1. A cons cell takes 56 bytes on a 64-bit build, a vector cell 8.
+  heap_mb <- function() sum(gc(full = TRUE)[, 1] * c(56, 8)) / 2^20
+  memory <- function() c(heap = heap_mb(), rss = rss_mb())
   plain <- function() stop("plain")
   run <- function(g) for (i in seq_len(n)) tryCatch(g(), error = identity)
   run(f)
@@ -93,9 +96,11 @@ kept_beyond_plain_errors <- function(f, n) {
   apply(kept, 2, min)
 }
 
-# `make memory` sets PLOVENIX_MEMORY_SCALE=10: ten times the calls and the
-# thresholds, so that the same leak per call fails and noise weighs less.
-memory_scale <- function() as.numeric(Sys.getenv("PLOVENIX_MEMORY_SCALE", "1"))
+# Calls and thresholds are scaled together, so that the same leak per call
+# fails at any scale: the default suite makes a fifth of the calls counted
+# here, `make memory` (PLOVENIX_MEMORY_SCALE=10) ten times them, where
+# noise weighs less.
+memory_scale <- function() as.numeric(Sys.getenv("PLOVENIX_MEMORY_SCALE", "0.2"))
 
 test_that("failed calls keep no memory", {
   skip_if_not(file.exists("/proc/self/statm"), "needs Linux's /proc")
@@ -108,7 +113,8 @@ test_that("failed calls keep no memory", {
   # over the counts of the cases that leaked, of which malloc may place half
   # in memory it already holds.
   for (case in host_failures) {
-    kept <- with_failure(case, kept_beyond_plain_errors(case$call, case$calls * scale))
+    calls <- ceiling(case$calls * scale)
+    kept <- with_failure(case, kept_beyond_plain_errors(case$call, calls))
     expect_lt(kept[["heap"]], 0.5 * scale, label = paste(case$label, "heap"))
     expect_lt(kept[["rss"]], 0.5 * scale, label = paste(case$label, "rss"))
   }
@@ -193,4 +199,30 @@ test_that("an allocation that fails inside a call changes nothing", {
   want <- c("copy: TRUE ", "kept: TRUE TRUE ", "coerce: TRUE ", "huge: TRUE ",
             "retry: TRUE ")
   expect_true(all(want %in% out), label = label)
+})
+
+test_that("a jump out of Rcpp's condition building is released when the seed is locked", {
+  # Rcpp keeps the jump out of a failing sys.calls() until it is resumed;
+  # the locked seed's error ends the call before that. In a child session,
+  # as testthat itself needs R's own sys.calls().
+  out <- run_in_child(c(
+    "unlockBinding('sys.calls', baseenv())",
+    "assign('sys.calls', function() stop('no calls'), baseenv())",
+    "set.seed(1)",
+    "lockBinding('.Random.seed', globalenv())",
+    "entry <- plovenix:::plovenix_rcpp_qtback",
+    "calls <- function(n) {",
+    "  for (i in seq_len(n)) err <<- tryCatch(.Call(entry, 'a'), error = identity)",
+    "}",
+    "cells <- function() gc(full = TRUE)[1, 1]",
+    "calls(100)",
+    "before <- cells()",
+    "calls(2000)",
+    "cat('error:', conditionMessage(err), '\\n')",
+    "cat('cells kept per call:', (cells() - before) / 2000, '\\n')"
+  ))
+  expect_match(out, "^error: cannot change value of locked binding for '.Random.seed'",
+               all = FALSE)
+  kept <- as.numeric(sub(".*: ", "", grep("^cells kept", out, value = TRUE)))
+  expect_lt(kept, 0.5)
 })

@@ -13,24 +13,33 @@ torture_waits <- function() {
 
 torture_sweep <- function(make, label) {
   x <- make()
-  values <- if (is.double(x)) x else suppressWarnings(as.double(x))
+  # Read through `[`: an ALTREP class may have no data pointer.
+  values <- if (is.double(x)) x[seq_along(x)] else suppressWarnings(as.double(x))
   want <- list(quarter_position = base_quarter(values),
                set_quarter_position = base_quarter(values),
                quarter_number = quarter_number(values))
-  # The entries themselves: R code run under torture, such as the R
-  # functions' checks and warnings, takes up to half a second a call.
+  # The entries themselves, found before the torture starts, and the
+  # collector tortured from the call to its return only: R code run under
+  # it, such as the R functions' checks and warnings, `:::` or a closure
+  # call of gctorture2(), takes up to half a second a call.
+  qtcopy <- plovenix:::plovenix_rcpp_qtcopy
+  qtback <- plovenix:::plovenix_rcpp_qtback
+  qtnumber <- plovenix:::plovenix_rcpp_qtnumber
+  tortured <- function(w, call) {
+    on.exit(.Internal(gctorture2(0L, 0L, FALSE)))
+    .Internal(gctorture2(1L, w, FALSE))
+    call
+  }
   entries <- list(
-    quarter_position = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x),
-    set_quarter_position = qtback_entry,
-    quarter_number = function(x) .Call(plovenix:::plovenix_rcpp_qtnumber, x, 1e-5)
+    quarter_position = function(x, w) tortured(w, .Call(qtcopy, x)),
+    set_quarter_position = function(x, w) tortured(w, .Call(qtback, x)),
+    quarter_number = function(x, w) tortured(w, .Call(qtnumber, x, 1e-5))
   )
   for (entry in names(entries)) {
     for (w in torture_waits()) {
       x <- make()
-      gctorture2(1, w)
-      got <- entries[[entry]](x)
-      gctorture2(0)
-      reuse <- lapply(1:50, function(i) as.double(make()) * 0)
+      got <- entries[[entry]](x, w)
+      reuse <- lapply(1:50, function(i) values * 0)
       what <- paste(label, entry, "wait", w)
       if (is.double(got)) {
         expect_same_bits(got, want[[entry]], label = what)
@@ -45,6 +54,7 @@ test_that("results survive a collection at every allocation of the call", {
   on.exit(gctorture2(0))
   # R's wrappers are rewritten in place; a shared payload is duplicated first.
   payload <- seq(0.25, by = 0.25, length.out = 300)
+  make_allocating <- getNativeSymbolInfo("make_allocating", altrep_fixtures())
   cases <- list(
     integer = function() rep_len(c(7L, 12L, NA, -3L), 300),
     logical = function() rep_len(c(TRUE, NA, FALSE), 300),
@@ -58,7 +68,11 @@ test_that("results survive a collection at every allocation of the call", {
     # Coerced through its ALTREP class's own method.
     compact_integer = function() seq_len(300),
     wrapper = function() .Internal(wrap_meta(payload + 0, 1L, 1L)),
-    wrapper_of_shared_payload = function() .Internal(wrap_meta(payload, 1L, 1L))
+    wrapper_of_shared_payload = function() .Internal(wrap_meta(payload, 1L, 1L)),
+    # Read into the result through methods that allocate.
+    allocating_altrep = function() {
+      .Call(make_allocating, rep_len(c(1.25, 2.5, NaN, -0.75), 300), FALSE)
+    }
   )
   for (label in names(cases)) torture_sweep(cases[[label]], label)
 })

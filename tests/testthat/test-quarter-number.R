@@ -166,6 +166,19 @@ test_that("a ts.eps that is no tolerance is refused, as argument or option", {
   expect_identical(quarter_number(2020.999999999999), 4L)
 })
 
+test_that("ts.eps is taken up to the double just below 1/8, and refused from 1/8", {
+  # 2^-56 is the spacing of doubles just below 1/8.
+  cases <- data.frame(eps = c(0.125 - 2^-56, 0.125, 0.125 + 2^-55),
+                      accepted = c(TRUE, FALSE, FALSE),
+                      label = c("just below 1/8", "1/8", "just above 1/8"))
+  for (i in seq_len(nrow(cases))) {
+    got <- tryCatch(quarter_number(2020.25, ts.eps = cases$eps[[i]]),
+                    plovenix_error_argument = function(e) "refused")
+    want <- if (cases$accepted[[i]]) 2L else "refused"
+    expect_identical(got, want, label = cases$label[[i]])
+  }
+})
+
 test_that("the ts.eps refusals read as pinned", {
   messages <- vapply(bad_eps, function(case) {
     err <- tryCatch(quarter_number(2020.25, ts.eps = case$eps), error = identity)

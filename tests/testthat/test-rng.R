@@ -46,6 +46,35 @@ test_that("the state is written back before a rejected call's error is raised", 
   expect_true(seen)
 })
 
+test_that("a handler's restore of the seed during a warning inside a call is kept", {
+  # As base R keeps it: each call is compared with base R's coercion,
+  # under a handler that puts back the seed saved before set.seed(2).
+  local_rng_state()
+  make_allocating <- getNativeSymbolInfo("make_allocating", altrep_fixtures())
+  cases <- list(
+    complex = function(f) f(c(2020.25 + 1i, 3 + 0i)),
+    altrep_method = function(f) f(.Call(make_allocating, c(2020.25, 3), TRUE))
+  )
+  stream_after <- function(case, f) {
+    set.seed(1)
+    saved <- .Random.seed
+    set.seed(2)
+    withCallingHandlers(case(f), warning = function(w) {
+      assign(".Random.seed", saved, envir = globalenv())
+      invokeRestart("muffleWarning")
+    })
+    runif(1)
+  }
+  for (name in names(cases)) {
+    # as.double() of a double vector reads nothing; `[` reads it.
+    want <- stream_after(cases[[name]], function(x) as.double(x)[seq_along(x)])
+    for (fn in c("quarter_position", "quarter_number")) {
+      expect_identical(stream_after(cases[[name]], get(fn)), want,
+                       label = paste(fn, name))
+    }
+  }
+})
+
 test_that("a malformed seed is met as base R meets it", {
   # Each call warns or fails as runif() does under the same seed, and then
   # gives its usual result, or leaves its argument as it was.
