@@ -19,13 +19,14 @@ every_day <- as.Date(sample(-36524:72683), origin = "1970-01-01")
 
 test_that("every day of three centuries has the quarter of as.POSIXlt()", {
   forms <- c("quarter", "year.quarter", "label")
+  fields <- as.POSIXlt(every_day)
+  idate <- structure(as.integer(every_day), class = c("IDate", "Date"))
   for (type in forms) {
     for (fs in 1:12) {
       label <- paste(type, "fiscal_start", fs)
-      want <- lt_quarter(every_day, fs, type)
+      want <- lt_quarter(fields, fs, type)
       expect_identical(quarter_number(every_day, type, fs), want, label = label)
       # The same days as data.table stores them, as integers.
-      idate <- structure(as.integer(every_day), class = c("IDate", "Date"))
       expect_identical(quarter_number(idate, type, fs), want, label = paste("IDate", label))
     }
   }
