@@ -81,7 +81,7 @@ inline void read_values(SEXP x, R_xlen_t n, double *dst) {
 // its elements uninitialised and about to be written in full. May raise an
 // R error. Its pages are left to the allocator and the first write, as for
 // x + 0: advice on them (huge pages, populating them first) made the copy
-// up to three times slower on a VM whose host takes free memory back, and
+// three times slower on a VM whose host takes free memory back, and
 // won nothing that held across repeats elsewhere.
 inline SEXP fresh_double_like(SEXP x) {
   SEXP out = PROTECT(Rf_allocVector(REALSXP, XLENGTH(x)));

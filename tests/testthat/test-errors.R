@@ -1,21 +1,21 @@
 # Types that cannot become a double vector are refused by the R functions
-# with advice, and by the native entries in Rcpp's own words.
+# with advice, pinned by a snapshot, and by the native entries in Rcpp's own
+# words.
 
 type_cases <- list(
-  list(x = c("2020.25", "a"), type = "character",
-       advice = "`zoo::as.yearqtr(x)`", label = "character"),
-  list(x = list(1.25, 2), type = "list", advice = "`unlist(x)`", label = "list"),
-  list(x = data.frame(t = c(1.25, 2)), type = "list", advice = "`x$t`",
+  list(x = c("2020.25", "a"), type = "character", label = "character"),
+  list(x = list(1.25, 2), type = "list", label = "list"),
+  list(x = data.frame(t = c(1.25, 2)), type = "list",
        label = "data frame"),
-  list(x = NULL, type = "NULL", advice = "check its name", label = "NULL"),
-  list(x = mean, type = "closure", advice = "not the function", label = "closure"),
-  list(x = sum, type = "builtin", advice = "not the function", label = "builtin"),
-  list(x = globalenv(), type = "environment", advice = "numeric vector",
+  list(x = NULL, type = "NULL", label = "NULL"),
+  list(x = mean, type = "closure", label = "closure"),
+  list(x = sum, type = "builtin", label = "builtin"),
+  list(x = globalenv(), type = "environment",
        label = "environment"),
-  list(x = quote(a + b), type = "language", advice = "numeric vector",
+  list(x = quote(a + b), type = "language",
        label = "call"),
-  list(x = as.name("a"), type = "symbol", advice = "numeric vector", label = "symbol"),
-  list(x = expression(1), type = "expression", advice = "numeric vector",
+  list(x = as.name("a"), type = "symbol", label = "symbol"),
+  list(x = expression(1), type = "expression",
        label = "expression")
 )
 
@@ -34,7 +34,6 @@ test_that("the R functions refuse other types, naming the function and the type"
       expect_identical(err$type, case$type, label = label)
       expect_match(conditionMessage(err), paste0(fn, "()"), fixed = TRUE,
                    label = label)
-      expect_match(conditionMessage(err), case$advice, fixed = TRUE, label = label)
       expect_identical(serialize(x, NULL), before, label = label)
     }
   }

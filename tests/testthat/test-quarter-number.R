@@ -189,10 +189,10 @@ test_that("the ts.eps refusals read as pinned", {
 
 test_that("other types are refused by quarter_number() and by its entry", {
   cases <- list(
-    list(x = c("2020.25", "a"), type = "character", advice = "`zoo::as.yearqtr(x)`"),
-    list(x = list(1.25, 2), type = "list", advice = "`unlist(x)`"),
-    list(x = NULL, type = "NULL", advice = "check its name"),
-    list(x = mean, type = "closure", advice = "not the function")
+    list(x = c("2020.25", "a"), type = "character"),
+    list(x = list(1.25, 2), type = "list"),
+    list(x = NULL, type = "NULL"),
+    list(x = mean, type = "closure")
   )
   for (case in cases) {
     err <- tryCatch(quarter_number(case$x), error = identity)
@@ -200,7 +200,6 @@ test_that("other types are refused by quarter_number() and by its entry", {
                            "Rcpp::not_compatible", "C++Error", "error", "condition"),
                     exact = TRUE)
     expect_match(conditionMessage(err), "quarter_number()", fixed = TRUE)
-    expect_match(conditionMessage(err), case$advice, fixed = TRUE)
     err <- tryCatch(.Call(plovenix:::plovenix_rcpp_qtnumber, case$x, 1e-5),
                     error = identity)
     expect_s3_class(err, c("Rcpp::not_compatible", "C++Error", "error", "condition"),
