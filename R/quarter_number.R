@@ -146,8 +146,8 @@
 #' try(quarter_number(shifted))
 #' quarter_number(as.vector(shifted))[1:8]
 # ts.eps, as R's own ts() and window() name it.
-quarter_number <- function(x, type = "quarter", fiscal_start = 1, # nolint: object_name_linter.
-                           ts.eps = getOption("ts.eps", 1e-5)) {
+quarter_number <- function(x, type = "quarter", fiscal_start = 1,
+                           ts.eps = getOption("ts.eps", 1e-5)) { # nolint: object_name_linter.
   # The common call, a plain double alone, kept cheap: getOption() with no
   # default does not list every option, and is_tolerance() is written out,
   # a call of it adding a tenth to the cost. A missing or refused tolerance

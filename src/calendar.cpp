@@ -81,7 +81,9 @@ struct day_range {
 
 day_range held_days(std::int64_t per_day) {
   // 1 January of a year is 306 days after 1 March of the year before.
-  auto january_first = [](std::int64_t year) { return march_first(year - 1) + 306; };
+  auto january_first = [](std::int64_t year) {
+    return march_first(year - 1) + 306;
+  };
   const std::int64_t first = january_first(1900 + std::int64_t{INT_MIN} + 1);
   const std::int64_t end = january_first(1900 + std::int64_t{INT_MAX} + 1);
   return {static_cast<double>(first * per_day),
@@ -163,8 +165,8 @@ void quarters(const T *src, int *dst, std::ptrdiff_t n, int start) {
 // Each quotient is taken half a unit away from a whole number, where its
 // rounding cannot reach the next; in floats, which hold every number here
 // exactly, eight lanes wide. The days themselves are floored in doubles.
-__attribute__((target("avx2,fma"))) inline __m256 days_since_window(const double *p,
-                                                                    __m256d base) {
+__attribute__((target("avx2,fma"))) inline __m256 days_since_window(
+    const double *p, __m256d base) {
   const __m256d a = _mm256_round_pd(_mm256_loadu_pd(p), _MM_FROUND_FLOOR);
   const __m256d b = _mm256_round_pd(_mm256_loadu_pd(p + 4), _MM_FROUND_FLOOR);
   const __m128 lo = _mm256_cvtpd_ps(_mm256_sub_pd(a, base));
@@ -174,15 +176,17 @@ __attribute__((target("avx2,fma"))) inline __m256 days_since_window(const double
 
 // Ints are whole days already; those from 2^24 on, NA among them, round to
 // floats that lie outside the window as they do.
-__attribute__((target("avx2,fma"))) inline __m256 days_since_window(const int *p,
-                                                                    __m256d base) {
-  const __m256 v =
-      _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
-  return _mm256_sub_ps(v, _mm256_set1_ps(static_cast<float>(_mm256_cvtsd_f64(base))));
+__attribute__((target("avx2,fma"))) inline __m256 days_since_window(
+    const int *p, __m256d base) {
+  const __m256 v = _mm256_cvtepi32_ps(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
+  return _mm256_sub_ps(
+      v, _mm256_set1_ps(static_cast<float>(_mm256_cvtsd_f64(base))));
 }
 
 template <typename T>
-__attribute__((target("avx2,fma"))) void day_quarters_avx2(const T *src, int *dst,
+__attribute__((target("avx2,fma"))) void day_quarters_avx2(const T *src,
+                                                           int *dst,
                                                            std::ptrdiff_t n,
                                                            int start) {
   const __m256d base = _mm256_set1_pd(static_cast<double>(window_start));
@@ -200,9 +204,10 @@ __attribute__((target("avx2,fma"))) void day_quarters_avx2(const T *src, int *ds
       continue;
     }
     const __m256 t4 = _mm256_fmadd_ps(t, _mm256_set1_ps(4), _mm256_set1_ps(3));
-    const __m256 year = _mm256_round_ps(
-        _mm256_fmadd_ps(t4, _mm256_set1_ps(1.0f / 1461), _mm256_set1_ps(0.5f / 1461)),
-        _MM_FROUND_FLOOR);
+    const __m256 year =
+        _mm256_round_ps(_mm256_fmadd_ps(t4, _mm256_set1_ps(1.0f / 1461),
+                                        _mm256_set1_ps(0.5f / 1461)),
+                        _MM_FROUND_FLOOR);
     const __m256 r = _mm256_fnmadd_ps(year, _mm256_set1_ps(1461), t4);
     const __m256 day = _mm256_round_ps(_mm256_mul_ps(r, _mm256_set1_ps(0.25f)),
                                        _MM_FROUND_FLOOR);

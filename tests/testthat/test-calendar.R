@@ -83,8 +83,8 @@ test_that("date-times go by their own time zone", {
          want = c(2L, 3L), label = "fractions of a second in UTC"),
     list(x = .POSIXct(c(-1, -86400, -86401, NA), tz = "UTC"), want = c(4L, 4L, 4L, NA),
          label = "before 1970 in UTC"),
-    list(x = .POSIXct(c(-1e12, 1e12), tz = "UTC"), want = lt_quarter(.POSIXct(c(-1e12, 1e12), tz = "UTC")),
-         label = "far out in UTC"),
+    list(x = .POSIXct(c(-1e12, 1e12), tz = "UTC"),
+         want = lt_quarter(.POSIXct(c(-1e12, 1e12), tz = "UTC")), label = "far out in UTC"),
     list(x = as.POSIXlt(ny), want = 1L, label = "POSIXlt in New York"),
     list(x = as.POSIXlt("2025-04-01 03:30", tz = "UTC"), want = 2L, label = "POSIXlt in UTC")
   )
