@@ -146,6 +146,19 @@ test_that("tsibble's day-counting classes and a compact sequence of days", {
   expect_false(grepl("expanded", utils::capture.output(.Internal(inspect(days, 0L)))[[1]]))
 })
 
+test_that("days held by another package's ALTREP class are read through its methods", {
+  make_chunked <- getNativeSymbolInfo("make_chunked", altrep_fixtures())
+  days <- as.double(every_day[1:2000])
+  # A region method that serves 3 values a request, or none, so that the
+  # element method serves them.
+  for (limit in c(3L, 0L)) {
+    x <- .Call(make_chunked, days, limit)
+    class(x) <- "Date"
+    expect_identical(quarter_number(x), lt_quarter(every_day[1:2000]),
+                     label = paste("a region of at most", limit))
+  }
+})
+
 test_that("lubridate's quarter() agrees on every form and fiscal start", {
   # lubridate asks for the system's time zone as it loads, and warns where
   # the system cannot say.
