@@ -240,6 +240,8 @@ decimal_form <- function(x, form, eps) {
   out <- .Call(plovenix_rcpp_qtnumber, w, eps)
   if (form$type != "quarter") {
     year <- round((4 * w - out + 1) / 4) + (shift != 0L)
+    # NaN less NA is NaN or NA, by platform and release.
+    year[is.na(out)] <- NA
     out <- if (form$type == "year.quarter") year + out / 10 else quarter_label(year, out)
   }
   attributes(out) <- attributes(x)

@@ -47,9 +47,9 @@ test_that("quarters at the boundaries, before 1970, far out and missing", {
          want = c(1L, 4L, 4L, 2L), label = "a day's fraction stays in its day"),
     list(x = structure(c(NA, NaN, Inf, -Inf), class = "Date"), want = rep(NA_integer_, 4),
          label = "NA, NaN and infinite days"),
+    # As R 4.2's as.POSIXlt() gives them; R 4.0's wraps these years around.
     list(x = structure(c(7.8e11, -7.8e11, 1e12, -1e12, 1e300), class = "Date"),
-         want = lt_quarter(structure(c(7.8e11, -7.8e11, 1e12, -1e12, 1e300), class = "Date")),
-         label = "the years R holds, and beyond"),
+         want = c(2L, 3L, NA, NA, NA), label = "the years R holds, and beyond"),
     list(x = structure(c(NA, 20179L), class = c("IDate", "Date")), want = c(NA, 2L),
          label = "an IDate's NA"),
     list(x = c(a = d("2025-05-01"), b = d(NA)), want = c(a = 2L, b = NA),
@@ -66,6 +66,8 @@ test_that("the last days R can hold are the last that get a quarter", {
   # NA, although as.POSIXlt() may still fill in a month.
   last <- c(-784352321506, 784352270736)
   x <- structure(c(last[[1]] - 1, last, last[[2]] + 1), class = "Date")
+  expect_identical(is.na(quarter_number(x)), c(TRUE, FALSE, FALSE, TRUE))
+  skip_if_not(is.na(as.POSIXlt(x[[4]])), "this R wraps years beyond an int around")
   expect_identical(is.na(as.POSIXlt(x)), c(TRUE, FALSE, FALSE, TRUE))
   expect_identical(quarter_number(x), c(NA, lt_quarter(x[2:3]), NA))
 })

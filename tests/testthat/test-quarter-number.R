@@ -160,7 +160,9 @@ test_that("a ts.eps that is no tolerance is refused, as argument or option", {
     expect_error(quarter_number(2020.25), class = "plovenix_error_argument",
                  label = case$label)
   }
-  withr::local_options(ts.eps = NULL)
+  # withr before 2.5 drops a NULL option instead of unsetting it.
+  unset <- options(ts.eps = NULL)
+  withr::defer(options(unset))
   expect_identical(quarter_number(2020.999999999999), 1L)
   withr::local_options(ts.eps = 0L)
   expect_identical(quarter_number(2020.999999999999), 4L)
