@@ -152,12 +152,12 @@ test_that("days held by another package's ALTREP class are read through its meth
   make_chunked <- getNativeSymbolInfo("make_chunked", altrep_fixtures())
   days <- as.double(every_day[1:2000])
   # A region method that serves 3 values a request, or none, so that the
-  # element method serves them.
+  # element method serves them. R 4.6 sets no class on such a vector, so
+  # its entry is called as quarter_number() calls it.
   for (limit in c(3L, 0L)) {
     x <- .Call(make_chunked, days, limit)
-    class(x) <- "Date"
-    expect_identical(quarter_number(x), lt_quarter(every_day[1:2000]),
-                     label = paste("a region of at most", limit))
+    expect_identical(.Call(plovenix:::plovenix_calendar, x, 1L, 1L, FALSE),
+                     lt_quarter(every_day[1:2000]), label = paste("a region of at most", limit))
   }
 })
 
