@@ -145,7 +145,7 @@ nosuggests: deps $(TARBALL)  ## R CMD check with only the hard dependencies visi
 # Any ERROR or WARNING fails, and so does a NOTE other than the registration
 # one, which comes from finding the entries by name on purpose.
 CRAN_OUT   := $(CURDIR)/.check-cran
-CRAN_NOTES := R_registerRoutines
+CRAN_NOTES := registration
 check-cran: deps $(TARBALL)  ## R CMD check --as-cran, without the network
 	@command -v pandoc >/dev/null || tools/apt-install.sh pandoc
 	@command -v tidy >/dev/null || tools/apt-install.sh tidy

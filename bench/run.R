@@ -351,6 +351,10 @@ time_table <- function(column) {
 }
 fmt_time <- function(t) format(bench::as_bench_time(t))
 fixed_us <- sprintf("%.1f µs", fixed_cost * 1e6)
+# The sizes below 1e6 that the fresh runs check, not every size of the table:
+# at 1 and 1e2 a call on a fresh input costs more than the fixed cost.
+small_sizes <- paste(vapply(sort(unique(copy_target$n[!large])), size_label, ""),
+                     collapse = " and ")
 misses <- copy_target[copy_target$met != "met", ]
 holds <- if (nrow(misses) == 0) {
   sprintf("at every n measured, back to back and after %g s idle", max(fresh_runs$gap))
@@ -372,7 +376,7 @@ readme_md <- c(
     "What holds, in shuffled runs on fresh inputs, ", holds, ": from 1e6 elements up, ",
     "`quarter_position()` takes at most 1.05 times the copy floor's median (one ",
     "allocation and a `memcpy`) and its slowest run at most twice the slowest of ",
-    "`x + 0` and the floor; below 1e6, at most the median of `x + 0` plus the fixed ",
+    "`x + 0` and the floor; at ", small_sizes, ", at most the median of `x + 0` plus the fixed ",
     "cost of a call, ", fixed_us, " on R ", format(getRversion()),
     " (on other releases: see below). CONTRIBUTING.md has the method and every figure."
   ), 76),

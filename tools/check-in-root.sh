@@ -25,7 +25,7 @@ chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 \
          Rscript -e 'cat(\"Rcpp\", format(packageVersion(\"Rcpp\")), \"\\n\")' &&
          R CMD check --as-cran --no-manual $(basename "$tarball")"
 rm -rf "$out" && cp -r "$root$work/plovenix.Rcheck" "$out"
-"$here/check-result.sh" "$out" R_registerRoutines
+"$here/check-result.sh" "$out" registration
 rc=$?
 # Rcpp's own headers warn under -Wextra (the casts of the functions they
 # look up); a warning located there is Rcpp's, any other is ours.

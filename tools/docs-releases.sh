@@ -9,8 +9,9 @@
 # vignette kept in inst/doc (make vignette-static) must be that of
 # vignettes/, and a build without it rendered, as README's install command
 # makes one, must install it. Roots are built or reused as tools/check-in-root.sh does;
-# each has a work directory of its own, /tmp/plovenix-docs-SUITE. Ends on
-# one "N passed, N failed" line.
+# each has a work directory of its own, /tmp/plovenix-docs-SUITE (the
+# prefix from PLOVENIX_DOCS_WORK, so that a second run does not clear the
+# directory of one under way). Ends on one "N passed, N failed" line.
 set -u
 tarball=$1
 shift
@@ -90,7 +91,7 @@ for suite in "$@"; do
     failed=$((failed + 1))
     continue
   fi
-  work=/tmp/plovenix-docs-$suite
+  work=${PLOVENIX_DOCS_WORK:-/tmp/plovenix-docs}-$suite
   rm -rf "$root$work" && mkdir -p "$root$work/lib"
   cp "$tarball" "$out/readme.R" "$out/examples.R" "$root$work/"
   # Unmounted after only where mounted here: a check in the same root may
@@ -105,6 +106,7 @@ for suite in "$@"; do
     tail -n 20 "$out/install-$suite.log"
     echo "FAILED $suite: R CMD INSTALL"
     failed=$((failed + 1))
+    [ -n "$mounted" ] && umount "$mounted"
     continue
   fi
   run_on "$suite" "$in_root" "$work/lib" "$work"

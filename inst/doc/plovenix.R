@@ -87,6 +87,7 @@ days[wrong]
 ## -----------------------------------------------------------------------------
 s <- ts(1:8, start = 2010 + 90 / 365, frequency = 4)
 q <- quarter_number(time(s))
+as.vector(q)
 as.vector(cycle(s))
 on_grid <- ts(1:8, start = c(2010, 2), frequency = 4)
 as.vector(quarter_number(time(on_grid)))
