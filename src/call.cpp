@@ -10,13 +10,15 @@
 // jumps straight back to R with nothing left to unwind. Every one of them
 // comes before the kernel's pass, so a call that fails has changed nothing
 // the caller can reach. R code run inside a handler goes through Rcpp's
-// evaluation, which throws instead; see describe().
+// evaluation, which throws an R error or an interrupt instead; see
+// describe(). (Rcpp 1.0.6 lets a restart jump over the handler, and
+// the few bytes sys_calls_is_rs_own() allocates there could fail with an
+// R error; both are left as they are.)
 
 // Without NDEBUG, which R defines, Rcpp's conversion aborts the process on
 // a type it rejects instead of throwing. Defined for Rcpp's headers only, so
-// that a build without it (make sanitize) keeps the assertions of the rest;
-// <cassert> again, because Rcpp's headers include it, which defines assert()
-// as NDEBUG stands at that point.
+// that the rest of the file builds as its flags say (make sanitize's
+// -UNDEBUG).
 #pragma push_macro("NDEBUG")
 #ifndef NDEBUG
 #define NDEBUG
@@ -24,7 +26,6 @@
 #include <Rcpp.h>
 #pragma pop_macro("NDEBUG")
 
-#include <cassert>
 #include <cstdio>
 #include <stdexcept>
 

@@ -36,7 +36,8 @@ struct lanes {
   }
   // Upper halves of the ymm registers left dirty can make the legacy SSE
   // code that follows (the caller's) run several times slower until
-  // something clears them.
+  // something clears them. GCC and clang clear them on return as well;
+  // this makes sure of it whatever the compiler.
   PLOVENIX_TARGET static void leave() { _mm256_zeroupper(); }
 
   PLOVENIX_TARGET static vec mul(vec a, vec b) { return _mm256_mul_pd(a, b); }
