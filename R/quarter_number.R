@@ -52,7 +52,7 @@
 #' UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
 #' for every day whose year R can hold; other time zones go through R's own
 #' [as.POSIXlt()]. `NA` stays `NA`. The result is a plain vector with the
-#' names of `x`. `ts.eps` plays no part.
+#' names of `x`. `ts.eps` plays no part, but is checked all the same.
 #'
 #' @section The forms:
 #' `type = "quarter"` gives integers, 1 to 4. `type = "year.quarter"` gives
@@ -83,7 +83,9 @@
 #' `"plovenix_error_class"`, a series' own time index, such as `time(x)`,
 #' is accepted, and zoo's `yearqtr` and `yearmon` give plain vectors.
 #'
-#' `x` is read in one pass of compiled code and never modified.
+#' `x` is never modified. Decimal times, dates and date-times in UTC are
+#' read in one pass of compiled code; date-times in other zones first go
+#' through R's [as.POSIXlt()].
 #'
 #' @param x A double, integer, logical, complex or raw vector of decimal
 #'   times, or a date or date-time vector (see "Dates and date-times").

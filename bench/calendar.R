@@ -49,9 +49,14 @@ add(1, "common call", palindrome(list(
 for (n in c(1e6, 1e7)) {
   d <- as.Date("1900-01-01") + sample.int(73049L, n, replace = TRUE) - 1L
   x <- runif(n, 1900, 2100)
-  stopifnot(identical(quarter_number(d), posixlt_route(d)))
+  # A column with NAs sends most groups of eight to the scalar loop.
+  d_na <- d
+  d_na[sample.int(n, n %/% 10)] <- NA
+  stopifnot(identical(quarter_number(d), posixlt_route(d)),
+            identical(quarter_number(d_na), posixlt_route(d_na)))
   fns <- list(
     quarter_number = function() quarter_number(d),
+    with_10pct_na = function() quarter_number(d_na),
     as.POSIXlt = function() posixlt_route(d),
     doubles = function() quarter_number(x)
   )

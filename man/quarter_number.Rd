@@ -92,7 +92,7 @@ in New York is in the first quarter, although it is 03:30 on 1 April in
 UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
 for every day whose year R can hold; other time zones go through R's own
 \code{\link[=as.POSIXlt]{as.POSIXlt()}}. \code{NA} stays \code{NA}. The result is a plain vector with the
-names of \code{x}. \code{ts.eps} plays no part.
+names of \code{x}. \code{ts.eps} plays no part, but is checked all the same.
 }
 
 \section{The forms}{
@@ -128,7 +128,9 @@ neither decimal times nor dates are refused with an error of class
 \code{"plovenix_error_class"}, a series' own time index, such as \code{time(x)},
 is accepted, and zoo's \code{yearqtr} and \code{yearmon} give plain vectors.
 
-\code{x} is read in one pass of compiled code and never modified.
+\code{x} is never modified. Decimal times, dates and date-times in UTC are
+read in one pass of compiled code; date-times in other zones first go
+through R's \code{\link[=as.POSIXlt]{as.POSIXlt()}}.
 }
 
 \examples{

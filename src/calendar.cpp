@@ -139,9 +139,8 @@ inline bool day_of(int v, const day_range &, std::int64_t &day) {
 }
 
 template <std::int64_t per_day, typename T>
-void quarters(const T *src, int *dst, std::ptrdiff_t n, int start) {
-  const day_range range = held_days(per_day);
-  const fiscal_year fy(start);
+void quarters_by(const T *src, int *dst, std::ptrdiff_t n, const day_range &range,
+                 const fiscal_year &fy) {
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     std::int64_t day;
     if (!day_of<per_day>(src[i], range, day)) {
@@ -155,9 +154,17 @@ void quarters(const T *src, int *dst, std::ptrdiff_t n, int start) {
   }
 }
 
+template <std::int64_t per_day, typename T>
+void quarters(const T *src, int *dst, std::ptrdiff_t n, int start) {
+  quarters_by<per_day>(src, dst, n, held_days(per_day), fiscal_year(start));
+}
+
 #if PLOVENIX_X86_PATHS
 // The quarters of day counts, eight at a time in AVX2 where all eight lie
-// in the window; any other eight go through quarters(). In the window, with
+// in the window; any other eight go through the scalar loop, with the
+// tables built once for the call, as a date column with NAs sends most
+// groups there. That loop is SSE code, so the upper halves of the
+// registers are cleared before it. In the window, with
 // t days since 1900-03-01, the year from 1 March is (4t + 3) / 1461, the
 // day within it a quarter of the remainder, and the month (5 * day + 2) /
 // 153; so the quarter counted from `start` is (5 * day + 2 + 153 * shift) /
@@ -194,13 +201,16 @@ __attribute__((target("avx2,fma"))) void day_quarters_avx2(const T *src,
   const __m256 days = _mm256_set1_ps(window_days);
   const float shifted = 2.5f + 153.0f * ((15 - start) % 12);
   const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
+  const day_range range = held_days(1);
+  const fiscal_year fy(start);
   std::ptrdiff_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256 t = days_since_window(src + i, base);
     const __m256 in = _mm256_and_ps(_mm256_cmp_ps(t, zero, _CMP_GE_OQ),
                                     _mm256_cmp_ps(t, days, _CMP_LT_OQ));
     if (_mm256_movemask_ps(in) != 255) {
-      quarters<1>(src + i, dst + i, 8, start);
+      _mm256_zeroupper();
+      quarters_by<1>(src + i, dst + i, 8, range, fy);
       continue;
     }
     const __m256 t4 = _mm256_fmadd_ps(t, _mm256_set1_ps(4), _mm256_set1_ps(3));
@@ -217,7 +227,7 @@ __attribute__((target("avx2,fma"))) void day_quarters_avx2(const T *src,
                         _mm256_add_epi32(_mm256_and_si256(k, three), one));
   }
   _mm256_zeroupper();
-  quarters<1>(src + i, dst + i, n - i, start);
+  quarters_by<1>(src + i, dst + i, n - i, range, fy);
 }
 #endif
 

@@ -88,7 +88,9 @@ test_that("date-times go by their own time zone", {
     list(x = .POSIXct(c(-1e12, 1e12), tz = "UTC"),
          want = lt_quarter(.POSIXct(c(-1e12, 1e12), tz = "UTC")), label = "far out in UTC"),
     list(x = as.POSIXlt(ny), want = 1L, label = "POSIXlt in New York"),
-    list(x = as.POSIXlt("2025-04-01 03:30", tz = "UTC"), want = 2L, label = "POSIXlt in UTC")
+    list(x = as.POSIXlt("2025-04-01 03:30", tz = "UTC"), want = 2L, label = "POSIXlt in UTC"),
+    list(x = as.POSIXlt(c(a = "2025-03-31 23:30", b = NA), tz = "America/New_York"),
+         want = c(a = 1L, b = NA), label = "a POSIXlt keeps its names")
   )
   for (case in cases) {
     expect_identical(quarter_number(case$x), case$want, label = case$label)
@@ -143,9 +145,16 @@ test_that("tsibble's day-counting classes and a compact sequence of days", {
   for (case in cases) {
     expect_identical(quarter_number(case$x), case$want, label = case$label)
   }
-  days <- structure(0:99999, class = "Date")
-  quarter_number(days)
-  expect_false(grepl("expanded", utils::capture.output(.Internal(inspect(days, 0L)))[[1]]))
+  # Compact sequences of ints and of doubles, under the wrapper that their
+  # class puts on them, are read in chunks and stay compact.
+  for (days in list(structure(0:99999, class = "Date"),
+                    structure(as.numeric(-50000:49999), class = "Date"))) {
+    got <- quarter_number(days)
+    shown <- utils::capture.output(.Internal(inspect(days, 0L)))
+    expect_true(any(grepl("(compact)", shown, fixed = TRUE)), label = typeof(days))
+    # as.POSIXlt() expands them, so it comes last.
+    expect_identical(got, lt_quarter(days), label = typeof(days))
+  }
 })
 
 test_that("days held by another package's ALTREP class are read through its methods", {
