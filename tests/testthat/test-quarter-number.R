@@ -240,7 +240,9 @@ test_that("the year with the quarter goes by the same tolerance", {
   for (case in cases) {
     expect_identical(quarter_number(case$x, "year.quarter"), case$want, label = case$label)
   }
-  expect_identical(quarter_number(2025.9999999999998, "year.quarter", ts.eps = 0), 2025.4)
+  # The double just below 2026, made without parsing, which valgrind does
+  # in doubles where R's parser uses long doubles.
+  expect_identical(quarter_number(2026 - 2^-42, "year.quarter", ts.eps = 0), 2025.4)
   expect_identical(quarter_number(c(2025.9999999999998, NA), "label"), c("2026 Q1", NA))
   # A year from July: July 2020 is the first quarter of 2021.
   expect_identical(quarter_number(2020.5, "year.quarter", fiscal_start = 7), 2021.1)
