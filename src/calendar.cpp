@@ -139,8 +139,8 @@ inline bool day_of(int v, const day_range &, std::int64_t &day) {
 }
 
 template <std::int64_t per_day, typename T>
-void quarters_by(const T *src, int *dst, std::ptrdiff_t n, const day_range &range,
-                 const fiscal_year &fy) {
+void quarters_by(const T *src, int *dst, std::ptrdiff_t n,
+                 const day_range &range, const fiscal_year &fy) {
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     std::int64_t day;
     if (!day_of<per_day>(src[i], range, day)) {
