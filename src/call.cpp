@@ -297,8 +297,9 @@ void calendar_pass(SEXP x, SEXP out, const plovenix::calendar_form &form) {
       plovenix::calendar_quarters(src, INTEGER(out) + from, count, form);
   };
   const R_xlen_t n = XLENGTH(x);
-  // Under R's wrappers of doubles lies an ordinary vector, read directly.
-  const SEXP values = TYPEOF(x) == REALSXP ? plovenix::unwrapped(x) : x;
+  // Under R's wrappers, as unclass() makes them, lies an ordinary vector,
+  // read directly.
+  const SEXP values = plovenix::unwrapped(x);
   if (!ALTREP(values)) {
     run(static_cast<const T *>(DATAPTR_RO(values)), 0, n);
     return;

@@ -22,12 +22,12 @@
 
 namespace plovenix {
 
-// True for R's own double wrapper, class "wrap_real" of package "base": the
-// ALTREP vector that holds attributes or sortedness and no-NA claims for a
-// payload vector, which time(), attr<- on a shared vector and unclass()
-// hand out.
-inline bool is_r_double_wrapper(SEXP x) {
-  if (!ALTREP(x) || TYPEOF(x) != REALSXP) return false;
+// True for R's own wrapper of a double or an integer vector, class
+// "wrap_real" or "wrap_integer" of package "base": the ALTREP vector that
+// holds attributes or sortedness and no-NA claims for a payload vector,
+// which time(), attr<- on a shared vector and unclass() hand out.
+inline bool is_r_wrapper(SEXP x) {
+  if (!ALTREP(x) || (TYPEOF(x) != REALSXP && TYPEOF(x) != INTSXP)) return false;
 #if R_VERSION >= R_Version(4, 6, 0)
   SEXP cls = R_altrep_class_name(x);
   SEXP pkg = R_altrep_class_package(x);
@@ -38,17 +38,18 @@ inline bool is_r_double_wrapper(SEXP x) {
   SEXP cls = CAR(info);
   SEXP pkg = CADR(info);
 #endif
-  return std::strcmp(CHAR(PRINTNAME(cls)), "wrap_real") == 0 &&
+  const char *name = TYPEOF(x) == REALSXP ? "wrap_real" : "wrap_integer";
+  return std::strcmp(CHAR(PRINTNAME(cls)), name) == 0 &&
          std::strcmp(CHAR(PRINTNAME(pkg)), "base") == 0;
 }
 
-// The vector under R's wrappers of the double vector x (x itself when it is
-// none), which holds x's values: wrappers add only attributes and claims.
-// Reading it leaves the wrappers as they are, where reading a wrapper's own
-// data would, from R 4.6, first give it a copy of a shared payload, and
-// expand a compact one for good.
+// The vector under R's wrappers of x (x itself when it is none), which
+// holds x's values: wrappers add only attributes and claims. Reading it
+// leaves the wrappers as they are, where reading a wrapper's own data
+// would, from R 4.6, first give it a copy of a shared payload, and expand a
+// compact one for good.
 inline SEXP unwrapped(SEXP x) {
-  while (is_r_double_wrapper(x)) x = R_altrep_data1(x);
+  while (is_r_wrapper(x)) x = R_altrep_data1(x);
   return x;
 }
 
