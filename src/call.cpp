@@ -266,11 +266,12 @@ extern "C" attribute_visible SEXP plovenix_same_vector(SEXP x, SEXP result) {
 
 // The quarters of day counts or of seconds in UTC, or the years with their
 // quarters, for the R function, which has checked every argument and made
-// x a double or integer vector. Nothing here throws, and R's one error, the
-// result's allocation, comes before any value is written; so this entry
-// needs neither Rcpp's handlers nor its scope. An ALTREP vector, such as a
-// compact sequence, is read in chunks through its region method, which
-// leaves it as it was.
+// x a double or integer vector. Nothing here throws, and no C++ object with
+// a destructor is alive where R may raise an error (the result's
+// allocation, an ALTREP class's own methods), so this entry needs neither
+// Rcpp's handlers nor its scope; such an error leaves nothing the caller
+// holds changed. An ALTREP vector, such as a compact sequence, is read in
+// chunks through its region method, which leaves it as it was.
 namespace {
 
 R_xlen_t get_region(SEXP x, R_xlen_t i, R_xlen_t n, int *buf) {
