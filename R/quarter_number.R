@@ -166,7 +166,7 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
     days <- calendar_days(x)
-    if (!is.null(days)) return(calendar_form(days, form))
+    if (!is.null(days)) return(quarters_of_days(days, form))
   }
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_number", call)
@@ -176,27 +176,6 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
     return(.Call(plovenix_rcpp_qtnumber, x, eps))
   }
   decimal_form(x, form, eps)
-}
-
-quarter_types <- c("quarter", "year.quarter", "label")
-
-# The form that `type` and `fiscal_start` ask for, refused in the name of
-# `call` unless they are among those lubridate's quarter() knows.
-checked_form <- function(type, fiscal_start, call) {
-  if (!(is.character(type) && length(type) == 1L && type %in% quarter_types)) {
-    stop_plovenix("argument", paste0(
-      "`type` must be \"quarter\", \"year.quarter\" or \"label\", not ",
-      shown(type), "."
-    ), call, argument = "type")
-  }
-  if (!(is.numeric(fiscal_start) && !is.object(fiscal_start) &&
-        length(fiscal_start) == 1L && fiscal_start %in% 1:12)) {
-    stop_plovenix("argument", paste0(
-      "`fiscal_start` must be a month, a single whole number from 1 to 12, ",
-      "not ", shown(fiscal_start), "."
-    ), call, argument = "fiscal_start")
-  }
-  list(type = type, fiscal_start = as.integer(fiscal_start))
 }
 
 # The days, or seconds in UTC, of a date or date-time `x`, and how many of
@@ -221,7 +200,7 @@ calendar_days <- function(x) {
   NULL
 }
 
-calendar_form <- function(days, form) {
+quarters_of_days <- function(days, form) {
   values <- days$values
   if (!is.integer(values) && !is.double(values)) storage.mode(values) <- "double"
   out <- .Call(plovenix_calendar, values, days$per_day, form$fiscal_start,

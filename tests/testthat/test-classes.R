@@ -167,7 +167,7 @@ test_that("zoo and xts series are refused with the index to use", {
 })
 
 test_that("every refusal message reads as pinned", {
-  # The rules of R/classes.R each have a case here, so a new rule shows up
+  # The rules of R/class_rules.R each have a case here, so a new rule shows up
   # as a new message in review.
   tested <- vapply(refused_cases, `[[`, "", "cls")
   expect_setequal(setdiff(plovenix:::rules_of("quarter_position")$class, tested), character())
