@@ -158,6 +158,10 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
     eps <- getOption("ts.eps")
     if (is.double(eps) && length(eps) == 1L && !is.na(eps) && eps >= 0 &&
         eps < 0.125 && !is.object(eps)) {
+      # check_days() in line: day counts without their class.
+      if (length(x) && !is.na(x[[1L]]) && abs(x[[1L]]) >= day_count_min) {
+        warn_day_counts(x, sys.call())
+      }
       return(.Call(plovenix_rcpp_qtnumber, x, eps))
     }
   }
@@ -165,12 +169,14 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
   form <- checked_form(type, fiscal_start, call)
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
-    days <- calendar_days(x)
+    days <- calendar_days(x, call)
     if (!is.null(days)) return(quarters_of_days(days, form))
   }
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_number", call)
     if (inherits(x, "ts")) warn_off_grid(x, call)
+  } else {
+    check_days(x, call)
   }
   if (form$type == "quarter" && form$fiscal_start == 1L) {
     return(.Call(plovenix_rcpp_qtnumber, x, eps))
@@ -179,25 +185,59 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
 }
 
 # The days, or seconds in UTC, of a date or date-time `x`, and how many of
-# them make a day; NULL where `x` is neither. Other time zones go through
-# R's own conversion to the local date.
-calendar_days <- function(x) {
-  if (inherits(x, "POSIXct")) {
+# them make a day; NULL where `x` is neither. How a class is read comes
+# from its row of class_rules. Other time zones go through R's own
+# conversion to the local date. What holds no numbers, or converts to no
+# date, is refused in the name of `call`.
+calendar_days <- function(x, call) {
+  reads <- calendar_reading(x)
+  if (is.null(reads)) return(NULL)
+  if (reads != "fields") check_calendar_storage(x, call)
+  if (reads == "seconds") {
     tz <- attr(x, "tzone")[1L]
     if (!is.null(tz) && tz %in% c("UTC", "GMT")) {
       return(list(values = unclass(x), per_day = 86400L))
     }
-    x <- as.POSIXlt(x)
+    lt <- as.POSIXlt(x)
+    if (!inherits(lt, "POSIXlt")) refuse_calendar(x, "as.POSIXlt()", lt, call)
+    x <- lt
+    reads <- "fields"
   }
-  if (inherits(x, "POSIXlt")) {
+  if (reads == "fields") {
     days <- as.Date(x)
+    if (!inherits(days, "Date")) refuse_calendar(x, "as.Date()", days, call)
+    check_calendar_storage(days, call, x)
     names(days) <- names(x)
     return(list(values = unclass(days), per_day = 1L))
   }
-  if (inherits(x, c("Date", "yearquarter", "yearmonth"))) {
-    return(list(values = unclass(x), per_day = 1L))
+  list(values = unclass(x), per_day = 1L)
+}
+
+# A date class whose values are not numbers (text, a list) counts nothing.
+check_calendar_storage <- function(values, call, x = values) {
+  type <- typeof(values)
+  if (type %in% c("double", "integer", "logical")) return(invisible())
+  cls <- class(x)[[1L]]
+  stop_plovenix("class", sprintf(paste0(
+    "`x` has class \"%s\", but holds values of type \"%s\", not the numbers ",
+    "of a date or date-time.\nBuild it from dates written as text with ",
+    "`as.Date()` or `as.POSIXct()`, such as `as.Date(unclass(x))`."
+  ), cls, type), call, class_name = cls, type = type)
+}
+
+# A date-time whose own method converts it to something else has no
+# calendar date that quarter_number() can trust.
+refuse_calendar <- function(x, method, got, call) {
+  cls <- class(x)[[1L]]
+  own <- if (method == "as.POSIXlt()") {
+    "its seconds as R's own POSIXct reads them, use `quarter_number(.POSIXct(unclass(x), attr(x, \"tzone\")))`"
+  } else {
+    "its fields as R's own POSIXlt reads them, use `quarter_number(base::as.Date.POSIXlt(x))`"
   }
-  NULL
+  stop_plovenix("class", sprintf(paste0(
+    "`x` has class \"%s\", whose `%s` method gives an object of class \"%s\", ",
+    "not a date, so its calendar dates are unknown.\nFor the quarters of %s."
+  ), cls, method, class(got)[[1L]], own), call, class_name = cls)
 }
 
 quarters_of_days <- function(days, form) {
@@ -241,8 +281,9 @@ quarter_label <- function(year, quarter, like = year) {
 # as start() judges it; cycle() rounds such a start onto the grid.
 warn_off_grid <- function(x, call) {
   tsp <- attr(x, "tsp")
-  eps <- checked_ts_eps(getOption("ts.eps", 1e-5), call)
+  eps <- ts_eps(call)
   frequency <- tsp[[3L]]
+  if (!on_quarters(frequency, eps)) return(warn_off_quarters(frequency, call))
   periods <- tsp[[1L]] * frequency
   if (abs(frequency - round(frequency)) >= eps || abs(periods - round(periods)) < eps) {
     return(invisible())
@@ -263,5 +304,22 @@ warn_off_grid <- function(x, call) {
     ), format(tsp[[1L]], digits = 10L), round(frequency), period, year, year,
     period, round(frequency)),
     call, start = tsp[[1L]], grid_start = c(year, period)
+  ))
+}
+
+# Warns where `x` is the time index of a series whose frequency puts no
+# quarter boundary on its grid (on_quarters()): its decimal times are then
+# not the calendar dates of its observations.
+warn_off_quarters <- function(frequency, call) {
+  off <- off_quarters(frequency)
+  warning(plovenix_condition(
+    "warning", "off_quarters",
+    sprintf(paste0(
+      "`x` is the time index of a series of frequency %s, which puts no ",
+      "quarter boundary on its grid: %s, so the quarters of its decimal times ",
+      "are not the calendar quarters of its observations.\nPass their dates ",
+      "instead: `quarter_number()` takes a Date or a date-time%s."
+    ), format(frequency, digits = 10L), off[["why"]], off[["dates"]]),
+    call, frequency = frequency
   ))
 }

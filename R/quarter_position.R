@@ -125,6 +125,8 @@
 quarter_position <- function(x) {
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_position", sys.call())
+  } else if (length(x) && !is.na(x[[1L]]) && abs(x[[1L]]) >= day_count_min) {
+    warn_day_counts(x, sys.call())
   }
   .Call(plovenix_rcpp_qtcopy, x)
 }
