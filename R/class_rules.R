@@ -148,8 +148,8 @@ off_quarters <- function(frequency, n = "length(x)") {
     ), dates = dates("day"))
   } else if (f >= 50 && f <= 54 || f %% 52 == 0) {
     c(why = paste0(
-      "its periods are weeks, and a year is not a whole number of weeks, so ",
-      "its weeks drift across the calendar's quarter boundaries"
+      "its periods are weeks, which drift across the calendar's quarter ",
+      "boundaries, a year not being a whole number of weeks"
     ), dates = dates("week"))
   } else if (f > 367) {
     c(why = paste0(

@@ -199,13 +199,13 @@ calendar_days <- function(x, call) {
       return(list(values = unclass(x), per_day = 86400L))
     }
     lt <- as.POSIXlt(x)
-    if (!inherits(lt, "POSIXlt")) refuse_calendar(x, "as.POSIXlt()", lt, call)
+    if (!inherits(lt, "POSIXlt")) refuse_calendar(x, "as.POSIXlt()", "POSIXlt", lt, call)
     x <- lt
     reads <- "fields"
   }
   if (reads == "fields") {
     days <- as.Date(x)
-    if (!inherits(days, "Date")) refuse_calendar(x, "as.Date()", days, call)
+    if (!inherits(days, "Date")) refuse_calendar(x, "as.Date()", "Date", days, call)
     check_calendar_storage(days, call, x)
     names(days) <- names(x)
     return(list(values = unclass(days), per_day = 1L))
@@ -220,14 +220,14 @@ check_calendar_storage <- function(values, call, x = values) {
   cls <- class(x)[[1L]]
   stop_plovenix("class", sprintf(paste0(
     "`x` has class \"%s\", but holds values of type \"%s\", not the numbers ",
-    "of a date or date-time.\nBuild it from dates written as text with ",
-    "`as.Date()` or `as.POSIXct()`, such as `as.Date(unclass(x))`."
+    "of a date or date-time.\nBuild dates from text with `as.Date()` or ",
+    "`as.POSIXct()`: `as.Date(unclass(x))` for a Date holding text."
   ), cls, type), call, class_name = cls, type = type)
 }
 
 # A date-time whose own method converts it to something else has no
 # calendar date that quarter_number() can trust.
-refuse_calendar <- function(x, method, got, call) {
+refuse_calendar <- function(x, method, want, got, call) {
   cls <- class(x)[[1L]]
   own <- if (method == "as.POSIXlt()") {
     "its seconds as R's own POSIXct reads them, use `quarter_number(.POSIXct(unclass(x), attr(x, \"tzone\")))`"
@@ -236,8 +236,8 @@ refuse_calendar <- function(x, method, got, call) {
   }
   stop_plovenix("class", sprintf(paste0(
     "`x` has class \"%s\", whose `%s` method gives an object of class \"%s\", ",
-    "not a date, so its calendar dates are unknown.\nFor the quarters of %s."
-  ), cls, method, class(got)[[1L]], own), call, class_name = cls)
+    "not a %s, so its calendar dates are unknown.\nFor the quarters of %s."
+  ), cls, method, class(got)[[1L]], want, own), call, class_name = cls)
 }
 
 quarters_of_days <- function(days, form) {
