@@ -123,10 +123,12 @@ day_count_min <- 3000
 
 # Warns where `x`, a plain numeric vector whose first value is at least
 # day_count_min from 0, holds only whole numbers that far out. The test of
-# the first value comes first, in line where the call is cheap, so that
-# other vectors are never read twice.
+# the first value comes first, written out where the call is cheap, so
+# that other vectors are never read twice: two comparisons for a decimal
+# time, the test for NA last (NA && FALSE is FALSE), no call of a builtin.
 check_days <- function(x, call) {
-  if (length(x) && !is.na(x[[1L]]) && abs(x[[1L]]) >= day_count_min) {
+  if (length(x) && (x[[1L]] >= day_count_min || x[[1L]] <= -day_count_min) &&
+      !is.na(x[[1L]])) {
     warn_day_counts(x, call)
   }
 }

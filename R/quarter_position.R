@@ -57,8 +57,12 @@
 #' A character vector, a list, a data frame, `NULL`, a function or any other
 #' object that is not a logical, integer, double, complex or raw vector is
 #' refused with an error of class `"plovenix_error_type"` that says what to
-#' pass instead: `as.numeric(x)` or `zoo::as.yearqtr(x)` for text, one
-#' column for a data frame. The error is also of class
+#' pass instead: for text, `quarter_number(as.Date(x))` for dates,
+#' `as.numeric(x)` for numbers and `zoo::as.yearqtr(x, format = "%Y Q%q")`
+#' for quarters such as "2020 Q1"; one column for a data frame. A plain
+#' vector of whole numbers all at least 3000 from 0, days that lost their
+#' `Date` class, warns as [quarter_number()] warns (see its section "Day
+#' counts without their class"). The error is also of class
 #' `"Rcpp::not_compatible"`, as errors of the package's native code are, so
 #' that handlers written for it go on working, and its field `type` holds
 #' the type of `x`.
@@ -125,7 +129,8 @@
 quarter_position <- function(x) {
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_position", sys.call())
-  } else if (length(x) && !is.na(x[[1L]]) && abs(x[[1L]]) >= day_count_min) {
+  } else if (length(x) && (x[[1L]] >= day_count_min || x[[1L]] <= -day_count_min) &&
+      !is.na(x[[1L]])) {
     warn_day_counts(x, sys.call())
   }
   .Call(plovenix_rcpp_qtcopy, x)

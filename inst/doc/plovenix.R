@@ -93,6 +93,17 @@ on_grid <- ts(1:8, start = c(2010, 2), frequency = 4)
 as.vector(quarter_number(time(on_grid)))
 
 ## -----------------------------------------------------------------------------
+daily <- ts(1:365, start = 2010, frequency = 365)
+q <- quarter_number(time(daily))
+days <- seq(as.Date("2010-01-01"), by = "day", length.out = length(daily))
+days[as.vector(q) != quarter_number(days)]
+
+## -----------------------------------------------------------------------------
+ends <- ifelse(c(TRUE, FALSE), as.Date("2025-05-01"), as.Date("1999-12-31"))
+quarter_number(ends)
+quarter_number(as.Date(ends, origin = "1970-01-01"))
+
+## -----------------------------------------------------------------------------
 df <- data.frame(t = c(2020, 2020.25, 2020.5, 2020.75), sales = 1:4)
 df$q <- quarter_position(df$t)
 df
