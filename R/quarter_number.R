@@ -298,9 +298,11 @@ check_calendar_storage <- function(values, call, x = values) {
 refuse_calendar <- function(x, method, want, got, call) {
   cls <- class(x)[[1L]]
   own <- if (method == "as.POSIXlt()") {
-    "its seconds as R's own POSIXct reads them, use `quarter_number(.POSIXct(unclass(x), attr(x, \"tzone\")))`"
+    paste("its seconds as R's own POSIXct reads them, use",
+          "`quarter_number(.POSIXct(unclass(x), attr(x, \"tzone\")))`")
   } else {
-    "its fields as R's own POSIXlt reads them, use `quarter_number(base::as.Date.POSIXlt(x))`"
+    paste("its fields as R's own POSIXlt reads them, use",
+          "`quarter_number(base::as.Date.POSIXlt(x))`")
   }
   stop_plovenix("class", sprintf(paste0(
     "`x` has class \"%s\", whose `%s` method gives an object of class \"%s\", ",

@@ -36,9 +36,10 @@ calls <- list(
   quarter_number = function(x) quarter_number(x),
   label = function(x) quarter_number(x, type = "label"),
   quarter_position = function(x) quarter_position(x),
-  set_quarter_position = function(x) suppressWarnings(
-    set_quarter_position(unserialize(serialize(x, NULL))), classes = "plovenix_warning_copy"
-  )
+  set_quarter_position = function(x) {
+    x <- unserialize(serialize(x, NULL))
+    suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")
+  }
 )
 
 test_that("day counts without their class warn in every function, other numbers not", {
