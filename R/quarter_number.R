@@ -54,7 +54,8 @@
 #' are at least 3000 from 0; a vector holding a fraction, a value nearer to
 #' 0 or none but `NA` is not warned, and neither is a classed vector, such
 #' as a series' time index. The test looks at the first value first, so a
-#' vector that starts with a decimal time or `NA` is never read twice. The
+#' vector that starts with a decimal time is never read twice, and one that
+#' starts with `NA` is not warned. The
 #' result is that of the numbers as they are. [quarter_position()] and
 #' [set_quarter_position()] warn alike, as positions of whole numbers are
 #' all 1.
