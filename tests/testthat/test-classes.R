@@ -283,7 +283,7 @@ test_that("the advice for dates written as text gives their quarters", {
   for (x in list(text, factor(text), factor(text, ordered = TRUE))) {
     err <- tryCatch(quarter_number(x), error = identity)
     expect_match(conditionMessage(err), "`quarter_number(as.Date(x))`", fixed = TRUE)
-    expect_no_match(conditionMessage(err), "zoo::as.yearqtr(x)`", fixed = TRUE)
+    expect_false(grepl("zoo::as.yearqtr(x)`", conditionMessage(err), fixed = TRUE))
     expect_identical(quarter_number(as.Date(x)), want)
   }
   skip_if_not_installed("zoo")
