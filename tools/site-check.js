@@ -7,7 +7,9 @@
 //   one of the target page's ids;
 // - every img loaded, with a natural width above 0;
 // - every help topic with examples shows them with their output, and no
-//   error, after its Value section and before its long sections.
+//   error, after its Value section and before its long sections;
+// - the search box lists pages for a function's name;
+// - README's links lead to files and headings of the repository too.
 // Prints a line per failure and ends with "N passed, N failed": one per
 // page, way of opening it and check.
 // Usage: node tools/site-check.js SITE_DIR CHROMIUM MAN_DIR
@@ -256,6 +258,41 @@ async function main() {
         report(name, "examples", problems);
       }
     }
+  }
+  // The search box: typing a function's name lists pages that hold it.
+  {
+    events = [];
+    const done = new Promise(r => { loaded = r; });
+    await s("Page.navigate", { url: `${origin}/index.html` });
+    await done;
+    await s("Runtime.evaluate", { expression: 'document.querySelector("#search-input").focus()' });
+    await new Promise(r => setTimeout(r, 500));
+    await s("Input.insertText", { text: "set_quarter" });
+    const { result } = await s("Runtime.evaluate", { awaitPromise: true, returnByValue: true,
+      expression: `(async () => {
+        for (let i = 0; i < 50; i++) {
+          const found = document.querySelectorAll(".aa-suggestion").length;
+          if (found) return found;
+          await new Promise(r => setTimeout(r, 100));
+        }
+        return 0;
+      })()` });
+    report("index.html (served)", "search", result.value ? [] : ["typing in the search box lists nothing"]);
+  }
+  // README's own links, as the repository shows them: files of the
+  // repository, and #anchors that name one of its headings.
+  {
+    const readme = fs.readFileSync(path.join(manDir, "..", "README.md"), "utf8");
+    const slug = h => h.trim().toLowerCase().replace(/[^\w\- ]/g, "").replace(/ /g, "-");
+    const headings = [...readme.matchAll(/^#+ (.*)$/gm)].map(m => slug(m[1]));
+    const problems = [];
+    for (const [, target] of readme.matchAll(/\]\(([^)\s]+)\)/g)) {
+      if (/^[a-z]+:/.test(target)) continue;
+      const [file, hash] = target.split("#");
+      if (file && !fs.existsSync(path.join(manDir, "..", file))) problems.push(`${target}: no such file`);
+      if (!file && hash && !headings.includes(hash)) problems.push(`${target}: no such heading`);
+    }
+    report("README.md (repository)", "links", problems);
   }
   for (const a of anchors) {
     const ids = idsOf[a.target];
