@@ -6,13 +6,16 @@
 // - every local href and src names a file of the site, and every #anchor
 //   one of the target page's ids;
 // - every img loaded, with a natural width above 0;
+// - no block of code or output wider than the page, long messages wrapping;
 // - every help topic with examples shows them with their output, and no
 //   error, after its Value section and before its long sections;
 // - the search box lists pages for a function's name;
 // - README's links lead to files and headings of the repository too.
 // Prints a line per failure and ends with "N passed, N failed": one per
 // page, way of opening it and check.
-// Usage: node tools/site-check.js SITE_DIR CHROMIUM MAN_DIR
+// The rendered vignettes that R ships (DOC_DIR) get the checks that hold
+// outside the site: console, images, wrapping.
+// Usage: node tools/site-check.js SITE_DIR CHROMIUM MAN_DIR [DOC_DIR]
 "use strict";
 const { spawn } = require("child_process");
 const fs = require("fs");
@@ -20,7 +23,8 @@ const http = require("http");
 const os = require("os");
 const path = require("path");
 
-const [site, chromium, manDir] = process.argv.slice(2).map((p, i) => i === 1 ? p : path.resolve(p));
+const [site, chromium, manDir, docDir] = process.argv.slice(2)
+  .map((p, i) => i === 1 ? p : path.resolve(p));
 let passed = 0;
 let failed = 0;
 function report(page, check, problems) {
@@ -134,7 +138,10 @@ function collect() {
       .map(s => (s.querySelector("h2") || {}).id).filter(Boolean);
     const ids = [...document.querySelectorAll("[id]")].map(e => e.id)
       .concat([...document.querySelectorAll("a[name]")].map(e => e.name));
-    return { refs, images, examples, sections, ids, title: document.title };
+    // a line wider than its block, which the reader would scroll sideways for
+    const wide = [...document.querySelectorAll("pre")].filter(p => p.scrollWidth > p.clientWidth + 1)
+      .map(p => p.textContent.trim().split("\n").sort((a, b) => b.length - a.length)[0].slice(0, 100));
+    return { refs, images, examples, sections, ids, wide, title: document.title };
   })();
 }
 
@@ -158,7 +165,8 @@ async function main() {
   const origin = `http://127.0.0.1:${server.address().port}`;
   const fileRoot = `file://${site}/`;
   const bases = [["served", `${origin}/`], ["from disk", fileRoot]];
-  const local = url => url.startsWith(`${origin}/`) || url.startsWith(fileRoot);
+  const roots = [`${origin}/`, fileRoot];
+  const local = url => roots.some(r => url.startsWith(r));
   const toPath = url => url.startsWith(fileRoot) ? new URL(url).pathname.slice(site.length)
     : new URL(url).pathname;
   const own = url => !url || local(url);
@@ -192,39 +200,46 @@ async function main() {
   }
   const anchors = [];
   const idsOf = {};
+  async function visit(url, name) {
+    events = [];
+    const done = new Promise(r => { loaded = r; });
+    await s("Page.navigate", { url });
+    await Promise.race([done, new Promise(r => setTimeout(r, 20000))]);
+    // let scripts that run after the load event report their errors
+    await new Promise(r => setTimeout(r, 300));
+    const { result, exceptionDetails } = await s("Runtime.evaluate",
+      { expression: `(${collect.toString()})()`, awaitPromise: true, returnByValue: true });
+    if (exceptionDetails) { report(name, "read", [exceptionDetails.text]); return null; }
+    return result.value;
+  }
+  function consoleErrors() {
+    const errors = [];
+    for (const e of events) {
+      if (e.kind === "external") errors.push(`loads ${e.url} from another host`);
+      else if (e.kind === "Runtime.exceptionThrown") {
+        const d = e.params.exceptionDetails;
+        const url = d.url || (d.stackTrace && d.stackTrace.callFrames[0] || {}).url;
+        if (own(url)) errors.push(`${(d.exception && d.exception.description) || d.text} (${url || "inline"})`);
+      } else if (e.kind === "Runtime.consoleAPICalled" && /^(error|assert)$/.test(e.params.type)) {
+        const f = (e.params.stackTrace && e.params.stackTrace.callFrames[0]) || {};
+        if (own(f.url)) errors.push(e.params.args.map(a => a.value || a.description).join(" "));
+      } else if (e.kind === "Log.entryAdded" && e.params.entry.level === "error") {
+        const { url, text } = e.params.entry;
+        // the browser's own request for an icon the site does not declare
+        const icon = url && /^\/favicon\.ico$/.test(new URL(url).pathname);
+        if (own(url) && !icon) errors.push(`${text}${url ? ` (${url})` : ""}`);
+      }
+    }
+    return errors;
+  }
+
   for (const page of list) {
     for (const [how, base] of bases) {
-      events = [];
-      const done = new Promise(r => { loaded = r; });
-      await s("Page.navigate", { url: base + page });
-      await Promise.race([done, new Promise(r => setTimeout(r, 20000))]);
-      // let scripts that run after the load event report their errors
-      await new Promise(r => setTimeout(r, 300));
-      const { result, exceptionDetails } = await s("Runtime.evaluate",
-        { expression: `(${collect.toString()})()`, awaitPromise: true, returnByValue: true });
       const name = `${page} (${how})`;
-      if (exceptionDetails) { report(name, "read", [exceptionDetails.text]); continue; }
-      const got = result.value;
+      const got = await visit(base + page, name);
+      if (!got) continue;
       idsOf[page] = got.ids;
-
-      const errors = [];
-      for (const e of events) {
-        if (e.kind === "external") errors.push(`loads ${e.url} from another host`);
-        else if (e.kind === "Runtime.exceptionThrown") {
-          const d = e.params.exceptionDetails;
-          const url = d.url || (d.stackTrace && d.stackTrace.callFrames[0] || {}).url;
-          if (own(url)) errors.push(`${(d.exception && d.exception.description) || d.text} (${url || "inline"})`);
-        } else if (e.kind === "Runtime.consoleAPICalled" && /^(error|assert)$/.test(e.params.type)) {
-          const f = (e.params.stackTrace && e.params.stackTrace.callFrames[0]) || {};
-          if (own(f.url)) errors.push(e.params.args.map(a => a.value || a.description).join(" "));
-        } else if (e.kind === "Log.entryAdded" && e.params.entry.level === "error") {
-          const { url, text } = e.params.entry;
-          // the browser's own request for an icon the site does not declare
-          const icon = url && /^\/favicon\.ico$/.test(new URL(url).pathname);
-          if (own(url) && !icon) errors.push(`${text}${url ? ` (${url})` : ""}`);
-        }
-      }
-      report(name, "console", errors);
+      report(name, "console", consoleErrors());
 
       const broken = [];
       for (const r of got.refs) {
@@ -239,6 +254,8 @@ async function main() {
         }
       }
       report(name, "links", broken);
+
+      report(name, "wrap", got.wide.map(w => `a block does not wrap: ${w}`));
 
       report(name, "images", got.images.filter(i => !i.ok).map(i => `img src="${i.src}" did not load`));
 
@@ -259,6 +276,19 @@ async function main() {
       }
     }
   }
+  // The vignettes as R ships them (inst/doc), which vignette() opens from disk.
+  if (docDir && fs.existsSync(docDir)) {
+    roots.push(`file://${docDir}/`);
+    for (const f of fs.readdirSync(docDir).filter(f => f.endsWith(".html")).sort()) {
+      const name = `${path.relative(path.dirname(manDir), path.join(docDir, f))} (from disk)`;
+      const got = await visit(`file://${path.join(docDir, f)}`, name);
+      if (!got) continue;
+      report(name, "console", consoleErrors());
+      report(name, "wrap", got.wide.map(w => `a block does not wrap: ${w}`));
+      report(name, "images", got.images.filter(i => !i.ok).map(i => `img src="${(i.src || "").slice(0, 60)}" did not load`));
+    }
+  }
+
   // The search box: typing a function's name lists pages that hold it.
   {
     events = [];

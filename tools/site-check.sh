@@ -24,5 +24,5 @@ fi
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 R_LIBS="$lib" Rscript "$here/site-figures.R" vignettes man 2>&1 | tee "$logs/figures.log"
-node "$here/site-check.js" docs "$chromium" man 2>&1 | tee "$logs/pages.log"
+node "$here/site-check.js" docs "$chromium" man inst/doc 2>&1 | tee "$logs/pages.log"
 "$here/sum-counts.sh" "$logs/figures.log" "$logs/pages.log"
