@@ -36,6 +36,8 @@ fd12422ffa5c2bf55b86b5bd7c629ef2e3c9171cb1471e1e43fabe47326a77b0  fuse.js/dist/f
 c198d1e767f39e0d69247c31e1a57600edf2c93397adc0d6ee306926d4f0571c  @fortawesome/fontawesome-free/css/v4-shims.min.css
 SUMS
 
+# Afresh, so that no page of an earlier build is left to be checked.
+rm -rf docs
 TZ=${TZ:-UTC} R_LIBS="$lib" Rscript -e '
   options(pkgdown.internet = FALSE)
   pkgdown::build_site(".", install = FALSE, new_process = FALSE, devel = FALSE, preview = FALSE)'
