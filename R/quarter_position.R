@@ -73,8 +73,8 @@
 #'   (see "Other types").
 #' @return A double vector of the same length as `x`. A double `x` keeps all
 #'   of its attributes (names, dimensions, `ts` attributes, class), except
-#'   the class of zoo's decimal times (see "Classed input"). A coerced `x`
-#'   keeps what R's coercion keeps, which is more than [as.double()] keeps:
+#'   the class of zoo's decimal times (see "Classed input"). A coerced
+#'   `x` keeps what R's coercion keeps, which is more than [as.double()] keeps:
 #'   the names of a named integer vector stay, for instance.
 #'
 #'   The values lie in \[1, 5\], and 5 is reached: a fraction just below 1,
@@ -84,8 +84,9 @@
 #'   rounding error gives positions just off them: `time()` of a monthly
 #'   series from April 2018 holds 2041.2499999999998 for April 2041, whose
 #'   position is 1.9999999999991. For the quarter numbers use
-#'   [quarter_number()], which counts a value within `getOption("ts.eps")`
-#'   of a boundary as on it, not `floor()` or `round()` of the positions.
+#'   [quarter_number()], which counts a value within
+#'   `getOption("ts.eps")` of a boundary as on it, not `floor()` or
+#'   `round()` of the positions.
 #'
 #'   Before R 4.5 every call also allocates the 2.5 KB of R's random-number
 #'   seed: see "Random numbers" in [plovenix-package].

@@ -15,8 +15,8 @@ complex values that have imaginary parts). Any other type is an error
 \value{
 A double vector of the same length as \code{x}. A double \code{x} keeps all
 of its attributes (names, dimensions, \code{ts} attributes, class), except
-the class of zoo's decimal times (see "Classed input"). A coerced \code{x}
-keeps what R's coercion keeps, which is more than \code{\link[=as.double]{as.double()}} keeps:
+the class of zoo's decimal times (see "Classed input"). A coerced
+\code{x} keeps what R's coercion keeps, which is more than \code{\link[=as.double]{as.double()}} keeps:
 the names of a named integer vector stay, for instance.
 
 The values lie in [1, 5], and 5 is reached: a fraction just below 1,
@@ -26,8 +26,9 @@ index gives 1, 1.333..., 1.667, 2, ..., and a time index that carries
 rounding error gives positions just off them: \code{time()} of a monthly
 series from April 2018 holds 2041.2499999999998 for April 2041, whose
 position is 1.9999999999991. For the quarter numbers use
-\code{\link[=quarter_number]{quarter_number()}}, which counts a value within \code{getOption("ts.eps")}
-of a boundary as on it, not \code{floor()} or \code{round()} of the positions.
+\code{\link[=quarter_number]{quarter_number()}}, which counts a value within
+\code{getOption("ts.eps")} of a boundary as on it, not \code{floor()} or
+\code{round()} of the positions.
 
 Before R 4.5 every call also allocates the 2.5 KB of R's random-number
 seed: see "Random numbers" in \link{plovenix-package}.
