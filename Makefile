@@ -225,7 +225,7 @@ long-vectors: install  ## vectors of 2^31 elements and more (needs 20 GiB free)
 
 # ---- Bench -----------------------------------------------------------------
 
-bench: install  ## time against base R and the floors; rewrites README's table and CONTRIBUTING's
+bench: install  ## time against base R, the peers and the floors; rewrites README's figures and CONTRIBUTING's tables
 	$(RENV) Rscript bench/run.R
 	$(RENV) Rscript bench/classes.R
 	$(RENV) Rscript bench/quarter-number.R
