@@ -14,10 +14,10 @@
 # bench::mark() do.
 
 # Minor page faults of this process so far: field 10 of /proc/self/stat,
-# counted after the name in parentheses, which may hold spaces; NA
-# elsewhere.
+# counted after the name in parentheses, which may hold spaces; NA where
+# there is none (a chroot without /proc, another system).
 minor_faults <- function() {
-  stat <- tryCatch(readLines("/proc/self/stat", warn = FALSE), error = function(e) "")
+  stat <- if (file.exists("/proc/self/stat")) readLines("/proc/self/stat", warn = FALSE) else ""
   fields <- strsplit(sub("^.*\\) ", "", stat), " ")[[1]]
   if (length(fields) < 8) NA_real_ else as.numeric(fields[8])
 }
