@@ -239,7 +239,7 @@ site-check: site  ## the site's pages checked in headless Chromium, and its figu
 
 # ---- Bench -----------------------------------------------------------------
 
-bench: install  ## time against base R and the floors; rewrites README's table and CONTRIBUTING's
+bench: install  ## time against base R, the peers and the floors; rewrites README's figures and CONTRIBUTING's tables
 	$(RENV) Rscript bench/run.R
 	$(RENV) Rscript bench/classes.R
 	$(RENV) Rscript bench/quarter-number.R

@@ -1,16 +1,23 @@
 # Per-call cost of the class rule at n = 1: both functions on an unclassed
 # double, a ts time index and a yearqtr, and the rule's check alone on an
-# unclassed vector. Run after installing plovenix.
+# unclassed vector; and what each call allocates beyond the random-number
+# seed, which the check should not add to. Run by `make bench`; prints its
+# rows and writes bench/results/classes.csv.
 suppressPackageStartupMessages({
   library(plovenix)
   library(bench)
 })
 
-rounds <- 25
-iterations <- 1e4
+here <- if (dir.exists("bench")) "bench" else "."
+source(file.path(here, "interleave.R"))
+out_dir <- file.path(here, "results")
+dir.create(out_dir, showWarnings = FALSE)
 
-# bench::mark() evaluates each expression many times, and the in-place
-# calls rewrite their input. 1 is its own quarter position, so every call
+rounds <- 25
+calls <- 1e4
+
+# Each sample calls one function many times on the same input, and the
+# in-place calls rewrite it. 1 is its own quarter position, so every call
 # meets the values a fresh input would have, and the index stays a time
 # index, which the next call accepts again.
 x <- 1
@@ -23,7 +30,7 @@ yearqtr <- structure(2020.25, class = "yearqtr")
 ns <- asNamespace("plovenix")
 with_check <- compiler::cmpfun(eval(quote(function(x) {
   if (!is.double(x) || is.object(x)) {
-    x <- check_input(x, "quarter_position", in_place = FALSE, call = sys.call())
+    x <- check_input(x, "quarter_position", sys.call())
   }
   x
 }), ns))
@@ -32,34 +39,44 @@ refuse <- function(x) {
   tryCatch(set_quarter_position(x), plovenix_error_class = function(e) NULL)
 }
 
-# Repeated runs, each timing every expression in an order shuffled for the
-# run, so that a slow spell of the machine, or anything periodic in it,
-# touches all of them alike; the table gives the median over runs.
-exprs <- alist(
-  quarter_position_double = quarter_position(x),
-  quarter_position_ts = quarter_position(time_index),
-  quarter_position_yearqtr = quarter_position(yearqtr),
-  set_quarter_position_double = set_quarter_position(x),
-  set_quarter_position_ts = set_quarter_position(time_index),
-  set_quarter_position_yearqtr_refused = refuse(yearqtr),
-  with_check = with_check(x),
-  without_check = without_check(x)
+candidates <- list(
+  quarter_position_double = function() quarter_position(x),
+  quarter_position_ts = function() quarter_position(time_index),
+  quarter_position_yearqtr = function() quarter_position(yearqtr),
+  set_quarter_position_double = function() set_quarter_position(x),
+  set_quarter_position_ts = function() set_quarter_position(time_index),
+  set_quarter_position_yearqtr_refused = function() refuse(yearqtr),
+  with_check = function() with_check(x),
+  without_check = function() without_check(x)
 )
-ns_per_call <- function() {
-  m <- bench::mark(exprs = exprs[sample(names(exprs))], check = FALSE,
-                   iterations = iterations, filter_gc = TRUE)
-  stats::setNames(as.numeric(m$median) * 1e9, as.character(m$expression))[names(exprs)]
-}
+fns <- lapply(candidates, function(f) function(v) f())
 set.seed(5)
-runs <- t(replicate(rounds, ns_per_call()))
+runs <- interleave(fns, rounds, same_input(NULL, calls))$seconds * 1e9
 check_alone <- runs[, "with_check"] - runs[, "without_check"]
 
+# Allocations of one call, after a first call that compiled it, as
+# Rprofmem() sees them: a classed call allocates what the same call of an
+# unclassed double does, the seed at most, so the check adds nothing.
+bytes_of <- function(f) {
+  f()
+  as.numeric(bench::bench_memory(f())$mem_alloc)
+}
+allocated <- vapply(candidates, bytes_of, 0)
+stopifnot(
+  allocated[["quarter_position_ts"]] == allocated[["quarter_position_double"]],
+  allocated[["quarter_position_yearqtr"]] == allocated[["quarter_position_double"]],
+  allocated[["set_quarter_position_ts"]] == allocated[["set_quarter_position_double"]],
+  allocated[["with_check"]] == allocated[["without_check"]]
+)
+
 tab <- data.frame(
-  expression = c(colnames(runs)[1:6], "check alone (unclassed double)"),
+  expression = c(names(candidates)[1:6], "check alone (unclassed double)"),
   median_ns = round(c(apply(runs[, 1:6], 2, stats::median),
                       stats::median(check_alone)), 1),
+  bytes = c(allocated[1:6], allocated[["with_check"]] - allocated[["without_check"]]),
   row.names = NULL
 )
-cat(sprintf("Per-call medians at n = 1, median of %d runs of %g iterations:\n\n",
-            rounds, iterations))
+cat(sprintf(paste("Per-call medians at n = 1, median of %d rounds of %g calls, and the",
+                  "bytes one call allocates:\n\n"), rounds, calls))
 print(tab, row.names = FALSE)
+utils::write.csv(tab, file.path(out_dir, "classes.csv"), row.names = FALSE)

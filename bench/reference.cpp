@@ -1,6 +1,7 @@
 // Reference points for the benchmark, compiled when it runs.
 #include <Rcpp.h>
 
+#include <cstdint>
 #include <cstring>
 
 // The memory floor: one plain vectorised in-place pass that reads and writes
@@ -28,4 +29,20 @@ extern "C" SEXP copy_floor(SEXP x) {
 extern "C" SEXP empty_scope(SEXP x) {
   Rcpp::RNGScope scope;
   return x;
+}
+
+// The floor of a pass from doubles to integers, as from dates to quarters:
+// one allocation of R's and a loop that reads 8 bytes and writes 4 per
+// element, the high half of each double's bits, defined for every value.
+extern "C" SEXP narrow_floor(SEXP x) {
+  const R_xlen_t n = XLENGTH(x);
+  SEXP res = Rf_allocVector(INTSXP, n);
+  const double *p = REAL(x);
+  int *q = INTEGER(res);
+  for (R_xlen_t i = 0; i < n; ++i) {
+    std::uint64_t bits;
+    std::memcpy(&bits, p + i, sizeof bits);
+    q[i] = static_cast<int>(bits >> 33);
+  }
+  return res;
 }

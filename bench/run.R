@@ -2,35 +2,24 @@
 # copying pass (x + 0), a copy floor (one allocation and a memcpy), a plain
 # vectorised in-place pass (memory), and an empty .Call with the same
 # random-number scope (per call). Candidates are timed in shuffled or
-# A-B-B-A order, never in one that repeats with a short period. Run with
-# `make bench`; it rewrites README's speed section, its plot and the
-# detailed tables in CONTRIBUTING.md.
+# A-B-B-A order, never in one that repeats with a short period, each
+# sample after a collection (interleave.R). Run with `make bench`; it
+# rewrites README's speed section, its plot and the detailed tables in
+# CONTRIBUTING.md, and writes bench/results/timings.csv, targets.csv,
+# fresh-runs.csv and copy-target.csv.
 suppressPackageStartupMessages({
   library(plovenix)
   library(bench)
 })
 
 here <- if (dir.exists("bench")) "bench" else "."
+source(file.path(here, "interleave.R"))
 root <- normalizePath(file.path(here, ".."))
 out_dir <- file.path(here, "results")
 dir.create(out_dir, showWarnings = FALSE)
 
-# Compile the references with the best flags for this CPU: a floor should be
-# as fast as the machine allows.
-build <- file.path(tempdir(), "plovenix-bench")
-dir.create(build, showWarnings = FALSE)
-file.copy(file.path(here, "reference.cpp"), build, overwrite = TRUE)
-rcpp_inc <- system.file("include", package = "Rcpp")
-writeLines(sprintf("PKG_CPPFLAGS = -I'%s'", rcpp_inc), file.path(build, "Makevars"))
-# A user Makevars is read after R's own flags, so its -O3 is the one used.
-writeLines("CXXFLAGS = -O3 -march=native", file.path(build, "flags.mk"))
-old <- setwd(build)
-rc <- system2(file.path(R.home("bin"), "R"), c("CMD", "SHLIB", "reference.cpp"),
-              stdout = FALSE, env = paste0("R_MAKEVARS_USER=", file.path(build, "flags.mk")))
-setwd(old)
-stopifnot(rc == 0)
-ref_path <- file.path(build, paste0("reference", .Platform$dynlib.ext))
-ref <- dyn.load(ref_path)
+ref <- reference_floors()
+ref_path <- ref[["path"]]
 plain_pass <- getNativeSymbolInfo("plain_pass", ref)
 copy_floor <- getNativeSymbolInfo("copy_floor", ref)
 empty_scope <- getNativeSymbolInfo("empty_scope", ref)
@@ -72,46 +61,20 @@ cat("All candidates agree on a mixed input of", length(mixed), "values.\n\n")
 #    call lasts a few microseconds, near the clock's resolution, so a
 #    sample there is the mean of a batch of calls, each on its own copy.
 #    The candidates take turns sample by sample, in an order shuffled
-#    afresh for each sample, so that a slow spell of the machine, or
-#    anything periodic in it, falls on all of them alike. Beside each
-#    time, the minor page faults per call (/proc/self/stat). From
-#    1e6 on, the garbage is collected before each sample, so that none pays
-#    for a collection that another's results set off. Allocations are those
-#    of one call.
+#    afresh for each round, and each sample follows a collection. Beside
+#    each time, the minor page faults per call. Allocations are those of
+#    one call.
 sizes <- c(1, 1e2, 1e4, 1e5, 1e6, 1e7, 1e8)
 samples_at <- c(100, 100, 50, 100, 40, 12, 5)
 batch_at <- c(100, 100, 10, 1, 1, 1, 1)
-# Minor faults of this process so far: field 10 of /proc/self/stat, counted
-# after the name in parentheses, which may hold spaces; NA elsewhere.
-minor_faults <- function() {
-  stat <- tryCatch(readLines("/proc/self/stat", warn = FALSE), error = function(e) "")
-  fields <- strsplit(sub("^.*\\) ", "", stat), " ")[[1]]
-  if (length(fields) < 8) NA_real_ else as.numeric(fields[8])
-}
-time_calls <- function(f, inputs) {
-  f0 <- minor_faults()
-  t0 <- bench::hires_time()
-  for (v in inputs) f(v)
-  t <- bench::hires_time() - t0
-  c(t / length(inputs), (minor_faults() - f0) / length(inputs))
-}
 set.seed(2)
 rows <- list()
 for (k in seq_along(sizes)) {
   n <- sizes[k]
   x <- runif(n, 1900, 2100)
-  times <- faults <- matrix(0, samples_at[k], length(candidates),
-                            dimnames = list(NULL, names(candidates)))
-  for (i in seq_len(samples_at[k])) {
-    for (name in sample(names(candidates))) {
-      inputs <- lapply(seq_len(batch_at[k]), function(j) x + 0)
-      if (n >= 1e6) invisible(gc())
-      got <- time_calls(candidates[[name]], inputs)
-      times[i, name] <- got[1]
-      faults[i, name] <- got[2]
-    }
-  }
-  rm(inputs)
+  got <- interleave(candidates, samples_at[k], fresh_inputs(x, batch_at[k]))
+  times <- got$seconds
+  faults <- got$faults
   memory <- vapply(candidates, function(f) {
     v <- x + 0
     as.numeric(bench::bench_memory(f(v))$mem_alloc)
@@ -134,28 +97,9 @@ print(tab, row.names = FALSE)
 write.csv(tab, file.path(out_dir, "timings.csv"), row.names = FALSE)
 
 # 3. Ratios, as medians of rounds: each round times both candidates back
-#    to back, each on its own copy of one input, in A-B-B-A order over the
-#    rounds (AB, BA, BA, AB, ...), so that neither goes second in every
-#    other round.
-ratio <- function(a, b, x, rounds, calls) {
-  run <- function(f) {
-    inputs <- lapply(seq_len(calls), function(i) x + 0)
-    t0 <- bench::hires_time()
-    for (v in inputs) f(v)
-    bench::hires_time() - t0
-  }
-  r <- vapply(seq_len(rounds), function(i) {
-    if (i %% 4 %in% c(0, 1)) {
-      ta <- run(a)
-      tb <- run(b)
-    } else {
-      tb <- run(b)
-      ta <- run(a)
-    }
-    ta / tb
-  }, 0)
-  stats::median(r)
-}
+#    to back, each call on its own copy of one input, in A-B-B-A order over
+#    the rounds.
+ratio <- function(a, b, x, rounds, calls) median_ratio(a, b, rounds, fresh_inputs(x, calls))
 qp <- candidates$quarter_position
 sqp <- candidates$set_quarter_position
 per_call <- list(
@@ -193,8 +137,7 @@ ratios <- data.frame(
 )
 limit <- vapply(targets, `[[`, 0, 3)
 direction <- vapply(targets, `[[`, 0, 4)  # -1: at most, 1: at least
-ratios$met <- ifelse(is.na(limit), "",
-                     ifelse(direction * (ratios$ratio - limit) >= 0, "met", "missed"))
+ratios$met <- ifelse(is.na(limit), "", verdict(ratios$ratio, limit, direction < 0))
 cat("\nMedians of interleaved ratios:\n")
 print(ratios, row.names = FALSE)
 write.csv(ratios, file.path(out_dir, "targets.csv"), row.names = FALSE)
@@ -227,12 +170,13 @@ copy_target <- do.call(rbind, lapply(by_case, function(d) {
 }))
 copy_target <- copy_target[order(copy_target$gap, copy_target$n), ]
 large <- copy_target$n >= 1e6
-copy_target$met <- ifelse(
-  ifelse(large,
-         copy_target$qp_median <= 1.05 * copy_target$floor_median &
-           copy_target$qp_worst <= 2 * pmax(copy_target$copy_worst, copy_target$floor_worst),
-         copy_target$qp_median <= copy_target$copy_median + fixed_cost),
-  "met", "missed")
+# The bounds of the median and of the slowest run (none below 1e6).
+copy_target$median_bound <- ifelse(large, 1.05 * copy_target$floor_median,
+                                   copy_target$copy_median + fixed_cost)
+copy_target$worst_bound <- ifelse(large, 2 * pmax(copy_target$copy_worst,
+                                                  copy_target$floor_worst), Inf)
+copy_target$met <- ifelse(copy_target$qp_median <= copy_target$median_bound &
+                            copy_target$qp_worst <= copy_target$worst_bound, "met", "missed")
 cat("\nquarter_position() against x + 0 and the copy floor over", n_runs, "fresh inputs:\n")
 print(copy_target, row.names = FALSE)
 write.csv(copy_target, file.path(out_dir, "copy-target.csv"), row.names = FALSE)
@@ -320,23 +264,13 @@ par(op)
 invisible(dev.off())
 
 # 7. README's speed section, between its markers.
-cpu <- tryCatch({
-  info <- readLines("/proc/cpuinfo")
-  model <- sub(".*: ", "", grep("^model name", info, value = TRUE)[1])
-  flags <- strsplit(sub(".*: ", "", grep("^flags", info, value = TRUE)[1]), " ")[[1]]
-  path <- if (all(c("avx2", "fma") %in% flags)) "AVX2+FMA" else
-    if ("sse4_1" %in% flags) "SSE4.1" else "portable"
-  sprintf("%s, %d cores, R %s, where the kernel takes its %s path", model,
-          parallel::detectCores(), format(getRversion()), path)
-}, error = function(e) sprintf("%s, R %s", Sys.info()[["machine"]], format(getRversion())))
+cpu <- machine()
 cat("\nMeasured on:", cpu, "\n")
 
-md_row <- function(...) paste0("| ", paste(c(...), collapse = " | "), " |")
 heads <- c("quarter_position", "copy_floor", "copy_pass", "base_floor", "base_mod",
            "set_quarter_position", "plain_pass")
 labels <- c("`quarter_position`", "copy floor", "`x + 0`", "`4 * (x - floor(x)) + 1`",
             "`4 * (x %% 1) + 1`", "`set_quarter_position`", "plain pass")
-size_label <- function(n) if (n == 1) "1" else sprintf("1e%d", round(log10(n)))
 time_table <- function(column) {
   c(
     md_row("n", labels),
@@ -349,8 +283,6 @@ time_table <- function(column) {
     }, "")
   )
 }
-fmt_time <- function(t) format(bench::as_bench_time(t))
-fixed_us <- sprintf("%.1f µs", fixed_cost * 1e6)
 # The sizes below 1e6 that the fresh runs check, not every size of the table:
 # at 1 and 1e2 a call on a fresh input costs more than the fixed cost.
 small_sizes <- paste(vapply(sort(unique(copy_target$n[!large])), size_label, ""),
@@ -377,8 +309,7 @@ readme_md <- c(
     "`quarter_position()` takes at most 1.05 times the copy floor's median (one ",
     "allocation and a `memcpy`) and its slowest run at most twice the slowest of ",
     "`x + 0` and the floor; at ", small_sizes, ", at most the median of `x + 0` plus the fixed ",
-    "cost of a call, ", fixed_us, " on R ", format(getRversion()),
-    " (on other releases: see below). CONTRIBUTING.md has the method and every figure."
+    "cost of a call on this R (below). CONTRIBUTING.md has the method and every figure."
   ), 76),
   "",
   "![median and worst nanoseconds per element against n](man/figures/bench-ns-per-element.png)",
@@ -392,7 +323,7 @@ contributing_md <- c(
     "Times per call, n = 1 to 1e8, each call on a fresh copy of the",
     "same input: %s samples of each candidate (from n = 1 up), in an order",
     "shuffled afresh for each sample; below 1e5 a sample is the mean of %s",
-    "calls, and from 1e6 on it follows a garbage collection. Medians:"),
+    "calls, and each follows a garbage collection. Medians:"),
     paste(samples_at, collapse = ", "), paste(batch_at[batch_at > 1], collapse = ", ")), 76),
   "",
   time_table("median"),
@@ -420,18 +351,23 @@ contributing_md <- c(
     "for the run, each on its own fresh copy of the run's input, after a",
     "garbage collection; below 1e6 a call's time is the mean of 1e6 / n calls.",
     "Runs back to back, and again with the machine idle for %g s before each.",
-    "The fixed cost of a call on this R is %s. Faults are minor page faults",
-    "per call, medians."), n_runs, max(fresh_runs$gap), fixed_us), 76),
+    "The bounds: from 1e6 up, 1.05 times the floor's median and twice the",
+    "slowest of `x + 0` and the floor; below, the median of `x + 0` plus the",
+    "fixed cost of a call on this R. Faults are minor page faults per call,",
+    "medians."), n_runs, max(fresh_runs$gap)), 76),
   "",
   md_row("runs", "n", "`quarter_position` median", "worst", "faults", "`x + 0` median",
-         "worst", "faults", "floor median", "worst", "faults", ""),
-  "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|",
+         "worst", "faults", "floor median", "worst", "faults", "median bound",
+         "worst bound", ""),
+  "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|",
   vapply(seq_len(nrow(copy_target)), function(i) {
     with(copy_target[i, ], md_row(
       if (gap > 0) sprintf("after %g s idle", gap) else "back to back", size_label(n),
       fmt_time(qp_median), fmt_time(qp_worst), format(round(qp_faults, 1)),
       fmt_time(copy_median), fmt_time(copy_worst), format(round(copy_faults, 1)),
-      fmt_time(floor_median), fmt_time(floor_worst), format(round(floor_faults, 1)), met
+      fmt_time(floor_median), fmt_time(floor_worst), format(round(floor_faults, 1)),
+      fmt_time(median_bound), if (is.finite(worst_bound)) fmt_time(worst_bound) else "",
+      met
     ))
   }, ""),
   "",
@@ -445,14 +381,6 @@ contributing_md <- c(
   }, ""),
   "<!-- bench-detail:end -->"
 )
-# Replaces what lies between the markers `from` and `to` of a file.
-put_between <- function(path, from, to, lines) {
-  text <- readLines(path)
-  i <- grep(from, text)
-  j <- grep(to, text)
-  stopifnot(length(i) == 1, length(j) == 1, i < j)
-  writeLines(c(text[seq_len(i - 1)], lines, text[-seq_len(j)]), path)
-}
 put_between(file.path(root, "README.md"), "^<!-- bench:start", "^<!-- bench:end", readme_md)
 put_between(file.path(root, "CONTRIBUTING.md"), "^<!-- bench-detail:start",
             "^<!-- bench-detail:end", contributing_md)

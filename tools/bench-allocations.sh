@@ -17,7 +17,8 @@ for suite in "$@"; do
   "$here/debian-root.sh" "$suite" "$root" >/dev/null
   work=/tmp/plovenix-alloc
   rm -rf "$root$work" && mkdir -p "$root$work/lib"
-  cp "$tarball" "$here/../bench/allocations.R" "$here/../bench/fixed-cost.R" "$root$work/"
+  cp "$tarball" "$here/../bench/allocations.R" "$here/../bench/fixed-cost.R" \
+    "$here/../bench/interleave.R" "$root$work/"
   chroot "$root" env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 sh -c \
     "cd $work && R CMD INSTALL -l $work/lib $(basename "$tarball") >install.log 2>&1 &&
      R_LIBS=$work/lib Rscript allocations.R" | grep '^|' >>"$rows"

@@ -1,18 +1,6 @@
 # quarter_number(): the quarter of each decimal time, a value within ts.eps
 # of a boundary counting as on it.
 
-# The rule in base R: the whole number nearest 4 * x where x lies within
-# eps of it / 4, else floor(4 * x); mod 4, plus 1. From 2^52 on every double
-# is whole, and 4 * x may overflow.
-base_number <- function(x, eps = 1e-5) {
-  w <- 4 * x
-  k <- ifelse(abs(w - round(w)) <= 4 * eps, round(w), floor(w))
-  q <- as.integer(k - 4 * floor(k / 4)) + 1L
-  q[abs(x) >= 2^52] <- 1L
-  q[!is.finite(x)] <- NA_integer_
-  q
-}
-
 # The calendar quarter of each observation of a monthly series.
 calendar_quarter <- function(s) as.integer((cycle(s) - 1) %/% 3 + 1)
 
@@ -220,14 +208,6 @@ test_that("the entry takes a tolerance that is no number as none", {
   expect_identical(entry(NA_real_), 4L)
   expect_identical(suppressWarnings(entry("a")), 4L)
 })
-
-# The year and quarter of the rule in base R, for a year that starts in
-# month `fs`: the boundary counted, k, of x less the months before `fs`.
-base_year_quarter <- function(x, eps = 1e-5, fs = 1) {
-  w <- 4 * (x - (fs - 1) / 12)
-  k <- ifelse(abs(w - round(w)) <= 4 * eps, round(w), floor(w))
-  k %/% 4 + (fs != 1) + (k %% 4 + 1) / 10
-}
 
 test_that("the year with the quarter goes by the same tolerance", {
   cases <- list(
