@@ -149,7 +149,8 @@
 #' quarter_number(as.vector(shifted))[1:8]
 # ts.eps, as R's own ts() and window() name it.
 quarter_number <- function(x, type = "quarter", fiscal_start = 1,
-                           ts.eps = getOption("ts.eps", 1e-5)) { # nolint: object_name_linter.
+                           ts.eps = getOption("ts.eps", 1e-5), # nolint: object_name_linter.
+                           with_year = FALSE) {
   # The common call, a plain double alone, kept cheap: getOption() with no
   # default does not list every option, and is_tolerance() is written out,
   # a call of it adding a tenth to the cost. A missing or refused tolerance
@@ -162,7 +163,10 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
     }
   }
   call <- sys.call()
-  form <- checked_form(type, fiscal_start, call)
+  own <- if (missing(fiscal_start)) own_fiscal_start(x)
+  form <- checked_form(type, if (is.null(own)) fiscal_start else own, call,
+                       with_year = with_year, type_given = !missing(type),
+                       own_start = !is.null(own))
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
     days <- calendar_days(x)
@@ -176,6 +180,12 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
     return(.Call(plovenix_rcpp_qtnumber, x, eps))
   }
   decimal_form(x, form, eps)
+}
+
+# The fiscal start that a class keeps with its values, where it prints
+# them in that year: tsibble's yearquarter.
+own_fiscal_start <- function(x) {
+  if (inherits(x, "yearquarter")) attr(x, "fiscal_start", exact = TRUE)
 }
 
 # The days, or seconds in UTC, of a date or date-time `x`, and how many of
@@ -200,40 +210,62 @@ calendar_days <- function(x) {
   NULL
 }
 
+# The form's number is its place in quarter_types, less one: the calendar
+# entry's numbering.
 quarters_of_days <- function(days, form) {
   values <- days$values
   if (!is.integer(values) && !is.double(values)) storage.mode(values) <- "double"
   out <- .Call(plovenix_calendar, values, days$per_day, form$fiscal_start,
-               form$type != "quarter")
-  if (form$type != "label") return(out)
-  year <- floor(out)
-  quarter_label(year, round((out - year) * 10), out)
+               match(form$type, quarter_types) - 1L)
+  if (form$type %in% day_types) oldClass(out) <- "Date"
+  out
 }
 
-# The year with its quarter, or its label, of decimal times: the quarter
-# of each value from the kernel, and its year from the same boundary, so
-# the two agree. With k the boundary counted, 4 * x - k lies in (-1/2, 1),
-# and the quarter gives k's remainder.
+day_types <- c("date_first", "date_last")
+
+# The year with its quarter, its label, or its first or last day, of
+# decimal times: the quarter of each value from the kernel, and its year
+# from the same boundary, so the two agree. With k the boundary counted,
+# 4 * x - k lies in (-1/2, 1), and the quarter gives k's remainder.
 decimal_form <- function(x, form, eps) {
   w <- as.double(x)
   shift <- form$fiscal_start - 1L
   if (shift) w <- w - shift / 12
   out <- .Call(plovenix_rcpp_qtnumber, w, eps)
-  if (form$type != "quarter") {
-    year <- round((4 * w - out + 1) / 4) + (shift != 0L)
-    # NaN less NA is NaN or NA, by platform and release.
-    year[is.na(out)] <- NA
-    out <- if (form$type == "year.quarter") year + out / 10 else quarter_label(year, out)
+  if (form$type == "quarter") {
+    attributes(out) <- attributes(x)
+    return(out)
   }
+  year <- round((4 * w - out + 1) / 4)
+  # NaN less NA is NaN or NA, by platform and release.
+  year[is.na(out)] <- NA
+  if (form$type %in% day_types) return(quarter_days(year, out, shift, form, names(x)))
+  year <- year + (shift != 0L)
+  out <- if (form$type == "year.quarter") year + out / 10 else quarter_label(year, out)
   attributes(out) <- attributes(x)
   out
 }
 
-# "2026 Q1", as zoo prints a yearqtr, with the attributes of `like`.
-quarter_label <- function(year, quarter, like = year) {
+# The first or last day of the quarter that starts `shift` months after
+# the start of quarter `quarter` of `year`, as a Date with `names`. The
+# calendar's own days: for a day in the middle of that quarter, 45 days
+# after its first month by the mean length of the Gregorian month (its
+# first days lie within 3 days of that mean), the calendar gives the first
+# or last day of its quarter, counted from the same fiscal start.
+quarter_days <- function(year, quarter, shift, form, names) {
+  months <- 12 * (year - 1970) + 3 * (quarter - 1L) + shift
+  middle <- months * (146097 / 4800) + 45
+  out <- .Call(plovenix_calendar, middle, 1L, form$fiscal_start,
+               match(form$type, quarter_types) - 1L)
+  names(out) <- names
+  oldClass(out) <- "Date"
+  out
+}
+
+# "2026 Q1", as zoo prints a yearqtr; the calendar entry writes the same.
+quarter_label <- function(year, quarter) {
   out <- sprintf("%.0f Q%.0f", year, quarter)
   out[is.na(year)] <- NA_character_
-  attributes(out) <- attributes(like)
   out
 }
 
