@@ -290,16 +290,6 @@ void year_quarters_of(const T *src, double *dst, std::ptrdiff_t n,
     year_quarters<86400>(src, dst, n, form.fiscal_start, form.na_real);
 }
 
-// The calendar month and year of a day: in the window from its day within
-// the year from 1 March, elsewhere from the 400-year cycle.
-inline civil month_of(std::int64_t day) {
-  const auto t = static_cast<std::uint64_t>(day - window_start);
-  if (t >= window_days) return civil_of(day);
-  const window_day w = in_window(static_cast<std::uint32_t>(t));
-  const auto mp = static_cast<int>((5 * w.day + 2) / 153);  // 0 is March
-  return {mp < 10 ? mp + 2 : mp - 10, 1900 + w.year + (mp >= 10)};
-}
-
 // The day after 1970-01-01 of the first day of the month `months` after
 // January of year 0: days from 1 March to a month's first are (153 * m +
 // 2) / 5, m counted from March.
@@ -310,26 +300,66 @@ inline std::int64_t first_of_month(std::int64_t months) {
   return march_first(year - (m < 2)) + (153 * from_march + 2) / 5;
 }
 
-// The first day of each time's quarter, or the last: the day before the
-// next quarter's first.
+// By day of a year from 1 March, the days back to the first day of its
+// quarter and on to the last, with February of 28 days; and whether that
+// first day lies before 1 March, where the year before ends on a leap day,
+// or that last day at or after the end of February, where this year does.
+struct quarter_bounds {
+  std::int16_t back[366], ahead[366];
+  std::uint8_t back_over_leap[366], ahead_over_leap[366];
+  explicit quarter_bounds(const fiscal_year &fy) {
+    auto first_from_march = [](int mp) { return (153 * mp + 2) / 5; };
+    for (int d = 0; d < 366; ++d) {
+      const int mp = (5 * d + 2) / 153;
+      // Months from March of this year to the quarter's first: -2 is
+      // January of the year before.
+      const int from = mp - fy.into_quarter[mp < 10 ? mp + 2 : mp - 10];
+      const int first =
+          from < 0 ? first_from_march(from + 12) - 365 : first_from_march(from);
+      const int next = from + 3 < 12 ? first_from_march(from + 3)
+                                     : 365 + first_from_march(from + 3 - 12);
+      back[d] = static_cast<std::int16_t>(d - first);
+      ahead[d] = static_cast<std::int16_t>(next - 1 - d);
+      back_over_leap[d] = from < 0;
+      ahead_over_leap[d] = from + 3 >= 12;
+    }
+  }
+};
+
+// The first day of each time's quarter, or the last. In the window but its
+// first and last years, every fourth year from 1 March ends on a leap day,
+// the fourth of its group, where in_window() counts the years; elsewhere
+// the calendar month gives the quarter's first month, and the next
+// quarter's first day less one is the last.
 template <std::int64_t per_day, typename T>
 void quarter_days(const T *src, double *dst, std::ptrdiff_t n, int start,
                   bool last, double na) {
   const day_range range = held_days(per_day);
   const fiscal_year fy(start);
+  const quarter_bounds qb(fy);
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     std::int64_t day;
     if (!day_of<per_day>(src[i], range, day)) {
       dst[i] = na;
       continue;
     }
-    const civil c = month_of(day);
+    const auto t = static_cast<std::uint64_t>(day - window_start);
+    if (t - 365 < window_days - 730) {
+      const window_day w = in_window(static_cast<std::uint32_t>(t));
+      const std::int64_t bound =
+          last ? day + qb.ahead[w.day] + (qb.ahead_over_leap[w.day] & (w.year % 4 == 3))
+               : day - qb.back[w.day] - (qb.back_over_leap[w.day] & (w.year % 4 == 0));
+      dst[i] = static_cast<double>(bound);
+      continue;
+    }
+    const civil c = civil_of(day);
     const std::int64_t first = c.year * 12 + c.month - fy.into_quarter[c.month];
     dst[i] = static_cast<double>(last ? first_of_month(first + 3) - 1
                                       : first_of_month(first));
   }
 }
 
+// As year_quarters(), the year and quarter as one number.
 template <std::int64_t per_day, typename T>
 void quarter_codes(const T *src, std::int64_t *dst, std::ptrdiff_t n,
                    int start) {
@@ -341,8 +371,15 @@ void quarter_codes(const T *src, std::int64_t *dst, std::ptrdiff_t n,
       dst[i] = no_code;
       continue;
     }
-    const civil c = month_of(day);
-    dst[i] = 4 * (c.year + fy.next_year[c.month]) + fy.quarter[c.month] - 1;
+    const auto t = static_cast<std::uint64_t>(day - window_start);
+    if (t < window_days) {
+      const window_day w = in_window(static_cast<std::uint32_t>(t));
+      dst[i] = 4 * (1900 + std::int64_t{w.year} + fy.day_later[w.day]) +
+               fy.day_quarter[w.day] - 1;
+    } else {
+      const civil c = civil_of(day);
+      dst[i] = 4 * (c.year + fy.next_year[c.month]) + fy.quarter[c.month] - 1;
+    }
   }
 }
 

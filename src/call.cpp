@@ -27,6 +27,7 @@
 #pragma pop_macro("NDEBUG")
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "calendar.h"
@@ -358,20 +359,23 @@ void write_labels(SEXP out, const std::int64_t *codes, R_xlen_t n) {
   }
   const auto span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
   if (lo <= hi && span < static_cast<std::uint64_t>(n > 4096 ? n : 4096)) {
-    // R_BlankString until its code is met; no label is blank.
-    SEXP table = PROTECT(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(span) + 1));
+    // Each label is held by `kept` from when it is made, and looked up in
+    // `table`, empty until its code is met.
+    const auto size = static_cast<R_xlen_t>(span) + 1;
+    SEXP kept = PROTECT(Rf_allocVector(STRSXP, size));
+    auto *table = reinterpret_cast<SEXP *>(R_alloc(size, sizeof(SEXP)));
+    std::memset(table, 0, size * sizeof(SEXP));
     for (R_xlen_t i = 0; i < n; ++i) {
       if (codes[i] == plovenix::no_code) {
         SET_STRING_ELT(out, i, NA_STRING);
         continue;
       }
       const auto at = static_cast<R_xlen_t>(codes[i] - lo);
-      SEXP text = STRING_ELT(table, at);
-      if (text == R_BlankString) {
-        text = label_of(codes[i]);
-        SET_STRING_ELT(table, at, text);
+      if (!table[at]) {
+        table[at] = label_of(codes[i]);
+        SET_STRING_ELT(kept, at, table[at]);
       }
-      SET_STRING_ELT(out, i, text);
+      SET_STRING_ELT(out, i, table[at]);
     }
     UNPROTECT(1);
     return;
