@@ -46,7 +46,8 @@
 #' data.table's `IDate`, tsibble's `yearquarter` and `yearmonth` (which
 #' count days as a `Date` does), a `POSIXct` and a `POSIXlt` give the
 #' quarter of their calendar date, equal to `lubridate::quarter(x, type,
-#' fiscal_start)`. A `POSIXct` is read in its own time zone, its `tzone`
+#' fiscal_start)` (a `yearquarter` in its own fiscal year: see "The
+#' forms"). A `POSIXct` is read in its own time zone, its `tzone`
 #' attribute, where none or `""` is the zone R runs in: 23:30 on 31 March
 #' in New York is in the first quarter, although it is 03:30 on 1 April in
 #' UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
@@ -57,14 +58,33 @@
 #' @section The forms:
 #' `type = "quarter"` gives integers, 1 to 4. `type = "year.quarter"` gives
 #' the year with the quarter as `year + quarter / 10`, a double such as
-#' 2026.1, as lubridate's `quarter()` does. `type = "label"` gives text,
-#' "2026 Q1", as zoo prints a `yearqtr`.
+#' 2026.1, as lubridate's `quarter()` does. `type = "date_first"` and
+#' `type = "date_last"` give the first and the last day of the quarter as
+#' a `Date`, as lubridate's `quarter()` does (and `floor_date(x,
+#' "quarter")` for the first). `type = "label"` gives text, "2026 Q1", as
+#' zoo prints a `yearqtr`. `with_year = TRUE`, lubridate's older way to ask
+#' for the year with the quarter, gives `type = "year.quarter"`; given with
+#' any other `type`, which lubridate would silently override, it is refused.
 #'
 #' With `fiscal_start`, the year starts in that month, 1 to 12, and is
 #' named after the calendar year in which it ends: with `fiscal_start = 7`,
-#' July to September 2025 are the first quarter of 2026. `fiscal_start =
-#' 12` gives the meteorological seasons: December to February is quarter
-#' 1.
+#' July to September 2025 are the first quarter of 2026, which starts on
+#' 1 July 2025. `fiscal_start = 12` gives the meteorological seasons:
+#' December to February is quarter 1.
+#'
+#' A tsibble `yearquarter` keeps the month that starts its year in its
+#' `fiscal_start` attribute, and prints in that year: July 2020 of
+#' `yearquarter(d, fiscal_start = 7)` prints as "2021 Q1". Unless
+#' `fiscal_start` is given, it is read in that year, so that its quarters
+#' and labels are those it prints; a `fiscal_start` given wins. (The tests
+#' build such values by their class and attribute, as tsibble is not
+#' among the packages they need.)
+#'
+#' Decimal times give the first and last days of the quarter that the
+#' tolerance puts them in, counted from the same boundary as the quarter
+#' and the year: April 2041 of a monthly index, held as
+#' 2041.2499999999998, starts on 2041-04-01. Days whose year R's
+#' date-times cannot hold are `NA`, as in the other forms.
 #'
 #' @section Series off their grid:
 #' The time index of a series whose start lies off the series' grid, by
@@ -89,23 +109,30 @@
 #'
 #' @param x A double, integer, logical, complex or raw vector of decimal
 #'   times, or a date or date-time vector (see "Dates and date-times").
-#' @param type The form of the result: `"quarter"`, `"year.quarter"` or
-#'   `"label"` (see "The forms").
-#' @param fiscal_start The month, 1 to 12, in which the year starts.
+#' @param type The form of the result: `"quarter"`, `"year.quarter"`,
+#'   `"date_first"`, `"date_last"` or `"label"` (see "The forms").
+#' @param fiscal_start The month, 1 to 12, in which the year starts. For a
+#'   tsibble `yearquarter`, the month its own `fiscal_start` attribute
+#'   names unless given.
 #' @param ts.eps For decimal times, the tolerance, in the unit of `x`,
 #'   within which a value counts as on a quarter boundary: a single number
 #'   from 0 to below 0.125. `getOption("ts.eps")` is 1e-05 unless set
 #'   otherwise.
+#' @param with_year `TRUE` for `type = "year.quarter"`, as lubridate takes
+#'   it; `FALSE` leaves `type` as it is.
 #' @return For `type = "quarter"`, an integer vector of the same length as
 #'   `x`, with the values 1 to 4 and `NA`; for `"year.quarter"` a double
-#'   vector, for `"label"` a character vector. For decimal times it keeps
+#'   vector, for `"label"` a character vector. For decimal times these keep
 #'   the attributes that [quarter_position()] keeps, so the time index of a
-#'   series gives a series, as [cycle()] does; for dates and date-times it
-#'   keeps the names.
+#'   series gives a series, as [cycle()] does; for dates and date-times
+#'   they keep the names. For `"date_first"` and `"date_last"`, a `Date`
+#'   with the names of `x`.
 #'
-#'   An unknown `type`, or a `fiscal_start` that is not a month, is an error
-#'   of class `"plovenix_error_argument"` that says what is allowed; so is a
-#'   `ts.eps` that is no tolerance.
+#'   An unknown `type`, a `fiscal_start` that is not a month, or a
+#'   `with_year` that is not `TRUE` or `FALSE` or that contradicts `type`,
+#'   is an error of class `"plovenix_error_argument"` that says what is
+#'   allowed; so is a `ts.eps` that is no tolerance, and a `yearquarter`
+#'   whose `fiscal_start` attribute is no month, where none is given.
 #' @seealso [quarter_position()] for the position within the quarters,
 #'   fractions included; [cycle()] for the position of each observation of a
 #'   regular time series.
@@ -118,6 +145,9 @@
 #' quarter_number(d)
 #' quarter_number(d, type = "year.quarter")
 #' quarter_number(d, type = "label", fiscal_start = 7)
+#' # The first and last days of their quarters
+#' quarter_number(d, type = "date_first")
+#' quarter_number(d, type = "date_last", fiscal_start = 2)
 #' # In the time zone of the date-time
 #' quarter_number(as.POSIXct("2025-03-31 23:30", tz = "America/New_York"))
 #'

@@ -347,8 +347,10 @@ void quarter_days(const T *src, double *dst, std::ptrdiff_t n, int start,
     if (t - 365 < window_days - 730) {
       const window_day w = in_window(static_cast<std::uint32_t>(t));
       const std::int64_t bound =
-          last ? day + qb.ahead[w.day] + (qb.ahead_over_leap[w.day] & (w.year % 4 == 3))
-               : day - qb.back[w.day] - (qb.back_over_leap[w.day] & (w.year % 4 == 0));
+          last ? day + qb.ahead[w.day] +
+                     (qb.ahead_over_leap[w.day] & (w.year % 4 == 3))
+               : day - qb.back[w.day] -
+                     (qb.back_over_leap[w.day] & (w.year % 4 == 0));
       dst[i] = static_cast<double>(bound);
       continue;
     }
@@ -438,8 +440,8 @@ void calendar_quarter_codes(const double *src, std::int64_t *dst,
   quarter_codes_of(src, dst, n, form);
 }
 
-void calendar_quarter_codes(const int *src, std::int64_t *dst,
-                            std::ptrdiff_t n, calendar_form form) {
+void calendar_quarter_codes(const int *src, std::int64_t *dst, std::ptrdiff_t n,
+                            calendar_form form) {
   quarter_codes_of(src, dst, n, form);
 }
 

@@ -54,8 +54,8 @@ void calendar_quarter_days(const int *src, double *dst, std::ptrdiff_t n,
 constexpr std::int64_t no_code = INT64_MIN;
 void calendar_quarter_codes(const double *src, std::int64_t *dst,
                             std::ptrdiff_t n, calendar_form form);
-void calendar_quarter_codes(const int *src, std::int64_t *dst,
-                            std::ptrdiff_t n, calendar_form form);
+void calendar_quarter_codes(const int *src, std::int64_t *dst, std::ptrdiff_t n,
+                            calendar_form form);
 
 }  // namespace plovenix
 

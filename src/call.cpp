@@ -318,12 +318,12 @@ void calendar_into(SEXP x, calendar_shape shape,
   calendar_pass<T>(x, [&](const T *src, R_xlen_t from, R_xlen_t count) {
     switch (shape) {
       case quarter:
-        plovenix::calendar_quarters(src, static_cast<int *>(dst) + from,
-                                    count, form);
+        plovenix::calendar_quarters(src, static_cast<int *>(dst) + from, count,
+                                    form);
         break;
       case year_quarter:
-        plovenix::calendar_year_quarters(
-            src, static_cast<double *>(dst) + from, count, form);
+        plovenix::calendar_year_quarters(src, static_cast<double *>(dst) + from,
+                                         count, form);
         break;
       case date_first:
       case date_last:
@@ -357,7 +357,8 @@ void write_labels(SEXP out, const std::int64_t *codes, R_xlen_t n) {
     if (codes[i] < lo) lo = codes[i];
     if (codes[i] > hi) hi = codes[i];
   }
-  const auto span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+  const auto span =
+      static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
   if (lo <= hi && span < static_cast<std::uint64_t>(n > 4096 ? n : 4096)) {
     // Each label is held by `kept` from when it is made, and looked up in
     // `table`, empty until its code is met.
@@ -400,11 +401,12 @@ extern "C" attribute_visible SEXP plovenix_calendar(SEXP x, SEXP per_day,
                                         Rf_asInteger(fiscal_start), NA_REAL};
   const auto what = static_cast<calendar_shape>(Rf_asInteger(shape));
   const R_xlen_t n = XLENGTH(x);
-  const SEXPTYPE type =
-      what == quarter ? INTSXP : what == label ? STRSXP : REALSXP;
+  const SEXPTYPE type = what == quarter ? INTSXP
+                        : what == label ? STRSXP
+                                        : REALSXP;
   SEXP out = PROTECT(Rf_allocVector(type, n));
   Rf_setAttrib(out, R_NamesSymbol, Rf_getAttrib(x, R_NamesSymbol));
-  void *dst = what == label     ? R_alloc(n, sizeof(std::int64_t))
+  void *dst = what == label    ? R_alloc(n, sizeof(std::int64_t))
               : type == INTSXP ? static_cast<void *>(INTEGER(out))
                                : static_cast<void *>(REAL(out));
   if (TYPEOF(x) == INTSXP)
