@@ -276,19 +276,15 @@ decimal_form <- function(x, form, eps) {
   out
 }
 
-# The first or last day of the quarter that starts `shift` months after
-# the start of quarter `quarter` of `year`, as a Date with `names`. The
-# calendar's own days: for a day in the middle of that quarter, 45 days
-# after its first month by the mean length of the Gregorian month (its
-# first days lie within 3 days of that mean), the calendar gives the first
-# or last day of its quarter, counted from the same fiscal start.
+# The first or last day, as a Date with `names`, of quarter `quarter` of
+# `year` in a year that starts `shift` months after January: the
+# calendar's, of a day in the middle of that quarter, 45 days after its
+# first month begins by the mean Gregorian month (the months' first days
+# lie within 3 days of that mean).
 quarter_days <- function(year, quarter, shift, form, names) {
   months <- 12 * (year - 1970) + 3 * (quarter - 1L) + shift
-  middle <- months * (146097 / 4800) + 45
-  out <- .Call(plovenix_calendar, middle, 1L, form$fiscal_start,
-               match(form$type, quarter_types) - 1L)
+  out <- quarters_of_days(list(values = months * (146097 / 4800) + 45, per_day = 1L), form)
   names(out) <- names
-  oldClass(out) <- "Date"
   out
 }
 
