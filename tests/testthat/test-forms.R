@@ -66,11 +66,15 @@ test_that("every calendar class gives the days of its own calendar date", {
          days = days, label = "yearmonth fixture")
   )
   for (case in cases) {
-    for (type in c("date_first", "date_last")) {
-      for (fs in c(1, 2, 3, 7, 12)) {
+    for (fs in c(1, 2, 3, 7, 12)) {
+      for (type in c("date_first", "date_last")) {
         expect_identical(quarter_number(case$x, type, fs), seq_bounds(case$days, fs, type),
                          label = paste(case$label, type, fs))
       }
+      # Labels of dates are checked against as.POSIXlt() with the quarters.
+      expect_identical(quarter_number(case$x, "label", fs),
+                       quarter_number(case$days, "label", fs),
+                       label = paste(case$label, "label", fs))
     }
   }
 })
