@@ -361,12 +361,20 @@ void quarter_days(const T *src, double *dst, std::ptrdiff_t n, int start,
   }
 }
 
-// As year_quarters(), the year and quarter as one number.
+// As year_quarters(), the year and quarter as one number. In the window,
+// by day of each group of four years from 1 March: its code counted from
+// the group's first year.
 template <std::int64_t per_day, typename T>
 void quarter_codes(const T *src, std::int64_t *dst, std::ptrdiff_t n,
                    int start) {
   const day_range range = held_days(per_day);
   const fiscal_year fy(start);
+  std::int16_t in_four[1461];
+  for (std::uint32_t r = 0; r < 1461; ++r) {
+    const window_day w = in_window(r);
+    in_four[r] = static_cast<std::int16_t>(4 * (w.year + fy.day_later[w.day]) +
+                                           fy.day_quarter[w.day] - 1);
+  }
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     std::int64_t day;
     if (!day_of<per_day>(src[i], range, day)) {
@@ -375,9 +383,9 @@ void quarter_codes(const T *src, std::int64_t *dst, std::ptrdiff_t n,
     }
     const auto t = static_cast<std::uint64_t>(day - window_start);
     if (t < window_days) {
-      const window_day w = in_window(static_cast<std::uint32_t>(t));
-      dst[i] = 4 * (1900 + std::int64_t{w.year} + fy.day_later[w.day]) +
-               fy.day_quarter[w.day] - 1;
+      const auto four = static_cast<std::uint32_t>(t) / 1461;
+      dst[i] = 4 * (1900 + std::int64_t{four} * 4) +
+               in_four[static_cast<std::uint32_t>(t) - four * 1461];
     } else {
       const civil c = civil_of(day);
       dst[i] = 4 * (c.year + fy.next_year[c.month]) + fy.quarter[c.month] - 1;
