@@ -153,25 +153,57 @@ warn_day_counts <- function(x, call) {
   ))
 }
 
-quarter_types <- c("quarter", "year.quarter", "label")
+# In the order in which the calendar entry numbers its forms.
+quarter_types <- c("quarter", "year.quarter", "date_first", "date_last", "label")
 
-# The form that `type` and `fiscal_start` ask for, refused in the name of
-# `call` unless they are among those lubridate's quarter() knows.
-checked_form <- function(type, fiscal_start, call) {
+# The form that `type`, `fiscal_start` and `with_year` ask for, refused in
+# the name of `call` unless they are among those lubridate's quarter()
+# knows. `with_year = TRUE` is lubridate's older way to ask for
+# "year.quarter"; lubridate lets it override any other type given, which is
+# refused here as the contradiction it is. `own_start` says that
+# `fiscal_start` is the attribute of `x`, not the argument.
+checked_form <- function(type, fiscal_start, call, with_year = FALSE,
+                         type_given = TRUE, own_start = FALSE) {
   if (!(is.character(type) && length(type) == 1L && type %in% quarter_types)) {
     stop_plovenix("argument", paste0(
-      "`type` must be \"quarter\", \"year.quarter\" or \"label\", not ",
-      shown(type), "."
+      "`type` must be \"quarter\", \"year.quarter\", \"date_first\", ",
+      "\"date_last\" or \"label\", not ", shown(type), "."
     ), call, argument = "type")
   }
-  if (!(is.numeric(fiscal_start) && !is.object(fiscal_start) &&
-        length(fiscal_start) == 1L && fiscal_start %in% 1:12)) {
+  if (!is_month(fiscal_start)) {
+    stop_plovenix("argument", if (own_start) {
+      paste0(
+        "`x` is a yearquarter whose `fiscal_start` attribute is not a month, ",
+        "a single whole number from 1 to 12, but ", shown(fiscal_start), ".\n",
+        "Give `fiscal_start` to read it in a year that starts in that month."
+      )
+    } else {
+      paste0(
+        "`fiscal_start` must be a month, a single whole number from 1 to 12, ",
+        "not ", shown(fiscal_start), "."
+      )
+    }, call, argument = "fiscal_start")
+  }
+  if (!(is.logical(with_year) && length(with_year) == 1L && !is.na(with_year) &&
+        !is.object(with_year))) {
     stop_plovenix("argument", paste0(
-      "`fiscal_start` must be a month, a single whole number from 1 to 12, ",
-      "not ", shown(fiscal_start), "."
-    ), call, argument = "fiscal_start")
+      "`with_year` must be TRUE or FALSE, not ", shown(with_year), "."
+    ), call, argument = "with_year")
+  }
+  if (with_year) {
+    if (type_given && type != "year.quarter") {
+      stop_plovenix("argument", paste0(
+        "`with_year = TRUE` asks for `type = \"year.quarter\"`, but `type` is ",
+        shown(type), ".\nGive one of them: `type` alone says which form."
+      ), call, argument = "with_year")
+    }
+    type <- "year.quarter"
   }
   list(type = type, fiscal_start = as.integer(fiscal_start))
+}
+
+is_month <- function(value) {
+  is.numeric(value) && !is.object(value) && length(value) == 1L && value %in% 1:12
 }
 
 # getOption("ts.eps"), as R's own time series functions read it, checked

@@ -65,7 +65,8 @@
 #' data.table's `IDate`, tsibble's `yearquarter` and `yearmonth` (which
 #' count days as a `Date` does), a `POSIXct` and a `POSIXlt` give the
 #' quarter of their calendar date, equal to `lubridate::quarter(x, type,
-#' fiscal_start)`. A `POSIXct` is read in its own time zone, its `tzone`
+#' fiscal_start)` (a `yearquarter` in its own fiscal year: see "The
+#' forms"). A `POSIXct` is read in its own time zone, its `tzone`
 #' attribute, where none or `""` is the zone R runs in: 23:30 on 31 March
 #' in New York is in the first quarter, although it is 03:30 on 1 April in
 #' UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
@@ -94,14 +95,33 @@
 #' @section The forms:
 #' `type = "quarter"` gives integers, 1 to 4. `type = "year.quarter"` gives
 #' the year with the quarter as `year + quarter / 10`, a double such as
-#' 2026.1, as lubridate's `quarter()` does. `type = "label"` gives text,
-#' "2026 Q1", as zoo prints a `yearqtr`.
+#' 2026.1, as lubridate's `quarter()` does. `type = "date_first"` and
+#' `type = "date_last"` give the first and the last day of the quarter as
+#' a `Date`, as lubridate's `quarter()` does (and `floor_date(x,
+#' "quarter")` for the first). `type = "label"` gives text, "2026 Q1", as
+#' zoo prints a `yearqtr`. `with_year = TRUE`, lubridate's older way to ask
+#' for the year with the quarter, gives `type = "year.quarter"`; given with
+#' any other `type`, which lubridate would silently override, it is refused.
 #'
 #' With `fiscal_start`, the year starts in that month, 1 to 12, and is
 #' named after the calendar year in which it ends: with `fiscal_start = 7`,
-#' July to September 2025 are the first quarter of 2026. `fiscal_start =
-#' 12` gives the meteorological seasons: December to February is quarter
-#' 1.
+#' July to September 2025 are the first quarter of 2026, which starts on
+#' 1 July 2025. `fiscal_start = 12` gives the meteorological seasons:
+#' December to February is quarter 1.
+#'
+#' A tsibble `yearquarter` keeps the month that starts its year in its
+#' `fiscal_start` attribute, and prints in that year: July 2020 of
+#' `yearquarter(d, fiscal_start = 7)` prints as "2021 Q1". Unless
+#' `fiscal_start` is given, it is read in that year, so that its quarters
+#' and labels are those it prints; a `fiscal_start` given wins. (The tests
+#' build such values by their class and attribute, as tsibble is not
+#' among the packages they need.)
+#'
+#' Decimal times give the first and last days of the quarter that the
+#' tolerance puts them in, counted from the same boundary as the quarter
+#' and the year: April 2041 of a monthly index, held as
+#' 2041.2499999999998, starts on 2041-04-01. Days whose year R's
+#' date-times cannot hold are `NA`, as in the other forms.
 #'
 #' @section Series on and off the quarters:
 #' The time index of a series gives the calendar quarters of its
@@ -146,23 +166,30 @@
 #'
 #' @param x A double, integer, logical, complex or raw vector of decimal
 #'   times, or a date or date-time vector (see "Dates and date-times").
-#' @param type The form of the result: `"quarter"`, `"year.quarter"` or
-#'   `"label"` (see "The forms").
-#' @param fiscal_start The month, 1 to 12, in which the year starts.
+#' @param type The form of the result: `"quarter"`, `"year.quarter"`,
+#'   `"date_first"`, `"date_last"` or `"label"` (see "The forms").
+#' @param fiscal_start The month, 1 to 12, in which the year starts. For a
+#'   tsibble `yearquarter`, the month its own `fiscal_start` attribute
+#'   names unless given.
 #' @param ts.eps For decimal times, the tolerance, in the unit of `x`,
 #'   within which a value counts as on a quarter boundary: a single number
 #'   from 0 to below 0.125. `getOption("ts.eps")` is 1e-05 unless set
 #'   otherwise.
+#' @param with_year `TRUE` for `type = "year.quarter"`, as lubridate takes
+#'   it; `FALSE` leaves `type` as it is.
 #' @return For `type = "quarter"`, an integer vector of the same length as
 #'   `x`, with the values 1 to 4 and `NA`; for `"year.quarter"` a double
-#'   vector, for `"label"` a character vector. For decimal times it keeps
+#'   vector, for `"label"` a character vector. For decimal times these keep
 #'   the attributes that [quarter_position()] keeps, so the time index of a
-#'   series gives a series, as [cycle()] does; for dates and date-times it
-#'   keeps the names.
+#'   series gives a series, as [cycle()] does; for dates and date-times
+#'   they keep the names. For `"date_first"` and `"date_last"`, a `Date`
+#'   with the names of `x`.
 #'
-#'   An unknown `type`, or a `fiscal_start` that is not a month, is an error
-#'   of class `"plovenix_error_argument"` that says what is allowed; so is a
-#'   `ts.eps` that is no tolerance.
+#'   An unknown `type`, a `fiscal_start` that is not a month, or a
+#'   `with_year` that is not `TRUE` or `FALSE` or that contradicts `type`,
+#'   is an error of class `"plovenix_error_argument"` that says what is
+#'   allowed; so is a `ts.eps` that is no tolerance, and a `yearquarter`
+#'   whose `fiscal_start` attribute is no month, where none is given.
 #' @seealso [quarter_position()] for the position within the quarters,
 #'   fractions included; [cycle()] for the position of each observation of a
 #'   regular time series.
@@ -175,6 +202,9 @@
 #' quarter_number(d)
 #' quarter_number(d, type = "year.quarter")
 #' quarter_number(d, type = "label", fiscal_start = 7)
+#' # The first and last days of their quarters
+#' quarter_number(d, type = "date_first")
+#' quarter_number(d, type = "date_last", fiscal_start = 2)
 #' # In the time zone of the date-time
 #' quarter_number(as.POSIXct("2025-03-31 23:30", tz = "America/New_York"))
 #'
@@ -217,7 +247,8 @@
 #' quarter_number(as.vector(shifted))[1:8]
 # ts.eps, as R's own ts() and window() name it.
 quarter_number <- function(x, type = "quarter", fiscal_start = 1,
-                           ts.eps = getOption("ts.eps", 1e-5)) { # nolint: object_name_linter.
+                           ts.eps = getOption("ts.eps", 1e-5), # nolint: object_name_linter.
+                           with_year = FALSE) {
   # The common call, a plain double alone, kept cheap: getOption() with no
   # default does not list every option, and is_tolerance() is written out,
   # a call of it adding a tenth to the cost. A missing or refused tolerance
@@ -235,7 +266,10 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
     }
   }
   call <- sys.call()
-  form <- checked_form(type, fiscal_start, call)
+  own <- if (missing(fiscal_start)) own_fiscal_start(x)
+  form <- checked_form(type, if (is.null(own)) fiscal_start else own, call,
+                       with_year = with_year, type_given = !missing(type),
+                       own_start = !is.null(own))
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
     days <- calendar_days(x, call)
@@ -251,6 +285,12 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
     return(.Call(plovenix_rcpp_qtnumber, x, eps))
   }
   decimal_form(x, form, eps)
+}
+
+# The fiscal start that a class keeps with its values, where it prints
+# them in that year: tsibble's yearquarter.
+own_fiscal_start <- function(x) {
+  if (inherits(x, "yearquarter")) attr(x, "fiscal_start", exact = TRUE)
 }
 
 # The days, or seconds in UTC, of a date or date-time `x`, and how many of
@@ -311,40 +351,58 @@ refuse_calendar <- function(x, method, want, got, call) {
   ), cls, method, class(got)[[1L]], want, own), call, class_name = cls)
 }
 
+# The form's number is its place in quarter_types, less one: the calendar
+# entry's numbering.
 quarters_of_days <- function(days, form) {
   values <- days$values
   if (!is.integer(values) && !is.double(values)) storage.mode(values) <- "double"
   out <- .Call(plovenix_calendar, values, days$per_day, form$fiscal_start,
-               form$type != "quarter")
-  if (form$type != "label") return(out)
-  year <- floor(out)
-  quarter_label(year, round((out - year) * 10), out)
+               match(form$type, quarter_types) - 1L)
+  if (form$type %in% day_types) oldClass(out) <- "Date"
+  out
 }
 
-# The year with its quarter, or its label, of decimal times: the quarter
-# of each value from the kernel, and its year from the same boundary, so
-# the two agree. With k the boundary counted, 4 * x - k lies in (-1/2, 1),
-# and the quarter gives k's remainder.
+day_types <- c("date_first", "date_last")
+
+# The year with its quarter, its label, or its first or last day, of
+# decimal times: the quarter of each value from the kernel, and its year
+# from the same boundary, so the two agree. With k the boundary counted,
+# 4 * x - k lies in (-1/2, 1), and the quarter gives k's remainder.
 decimal_form <- function(x, form, eps) {
   w <- as.double(x)
   shift <- form$fiscal_start - 1L
   if (shift) w <- w - shift / 12
   out <- .Call(plovenix_rcpp_qtnumber, w, eps)
-  if (form$type != "quarter") {
-    year <- round((4 * w - out + 1) / 4) + (shift != 0L)
-    # NaN less NA is NaN or NA, by platform and release.
-    year[is.na(out)] <- NA
-    out <- if (form$type == "year.quarter") year + out / 10 else quarter_label(year, out)
+  if (form$type == "quarter") {
+    attributes(out) <- attributes(x)
+    return(out)
   }
+  year <- round((4 * w - out + 1) / 4)
+  # NaN less NA is NaN or NA, by platform and release.
+  year[is.na(out)] <- NA
+  if (form$type %in% day_types) return(quarter_days(year, out, shift, form, names(x)))
+  year <- year + (shift != 0L)
+  out <- if (form$type == "year.quarter") year + out / 10 else quarter_label(year, out)
   attributes(out) <- attributes(x)
   out
 }
 
-# "2026 Q1", as zoo prints a yearqtr, with the attributes of `like`.
-quarter_label <- function(year, quarter, like = year) {
+# The first or last day, as a Date with `names`, of quarter `quarter` of
+# `year` in a year that starts `shift` months after January: the
+# calendar's, of a day in the middle of that quarter, 45 days after its
+# first month begins by the mean Gregorian month (the months' first days
+# lie within 3 days of that mean).
+quarter_days <- function(year, quarter, shift, form, names) {
+  months <- 12 * (year - 1970) + 3 * (quarter - 1L) + shift
+  out <- quarters_of_days(list(values = months * (146097 / 4800) + 45, per_day = 1L), form)
+  names(out) <- names
+  out
+}
+
+# "2026 Q1", as zoo prints a yearqtr; the calendar entry writes the same.
+quarter_label <- function(year, quarter) {
   out <- sprintf("%.0f Q%.0f", year, quarter)
   out[is.na(year)] <- NA_character_
-  attributes(out) <- attributes(like)
   out
 }
 

@@ -8,34 +8,43 @@ quarter_number(
   x,
   type = "quarter",
   fiscal_start = 1,
-  ts.eps = getOption("ts.eps", 1e-05)
+  ts.eps = getOption("ts.eps", 1e-05),
+  with_year = FALSE
 )
 }
 \arguments{
 \item{x}{A double, integer, logical, complex or raw vector of decimal
 times, or a date or date-time vector (see "Dates and date-times").}
 
-\item{type}{The form of the result: \code{"quarter"}, \code{"year.quarter"} or
-\code{"label"} (see "The forms").}
+\item{type}{The form of the result: \code{"quarter"}, \code{"year.quarter"},
+\code{"date_first"}, \code{"date_last"} or \code{"label"} (see "The forms").}
 
-\item{fiscal_start}{The month, 1 to 12, in which the year starts.}
+\item{fiscal_start}{The month, 1 to 12, in which the year starts. For a
+tsibble \code{yearquarter}, the month its own \code{fiscal_start} attribute
+names unless given.}
 
 \item{ts.eps}{For decimal times, the tolerance, in the unit of \code{x},
 within which a value counts as on a quarter boundary: a single number
 from 0 to below 0.125. \code{getOption("ts.eps")} is 1e-05 unless set
 otherwise.}
+
+\item{with_year}{\code{TRUE} for \code{type = "year.quarter"}, as lubridate takes
+it; \code{FALSE} leaves \code{type} as it is.}
 }
 \value{
 For \code{type = "quarter"}, an integer vector of the same length as
 \code{x}, with the values 1 to 4 and \code{NA}; for \code{"year.quarter"} a double
-vector, for \code{"label"} a character vector. For decimal times it keeps
+vector, for \code{"label"} a character vector. For decimal times these keep
 the attributes that \code{\link[=quarter_position]{quarter_position()}} keeps, so the time index of a
-series gives a series, as \code{\link[=cycle]{cycle()}} does; for dates and date-times it
-keeps the names.
+series gives a series, as \code{\link[=cycle]{cycle()}} does; for dates and date-times
+they keep the names. For \code{"date_first"} and \code{"date_last"}, a \code{Date}
+with the names of \code{x}.
 
-An unknown \code{type}, or a \code{fiscal_start} that is not a month, is an error
-of class \code{"plovenix_error_argument"} that says what is allowed; so is a
-\code{ts.eps} that is no tolerance.
+An unknown \code{type}, a \code{fiscal_start} that is not a month, or a
+\code{with_year} that is not \code{TRUE} or \code{FALSE} or that contradicts \code{type},
+is an error of class \code{"plovenix_error_argument"} that says what is
+allowed; so is a \code{ts.eps} that is no tolerance, and a \code{yearquarter}
+whose \code{fiscal_start} attribute is no month, where none is given.
 }
 \description{
 Gives the quarter that each value falls in, as an integer from 1 to 4,
@@ -107,7 +116,8 @@ all 1.
 A \code{Date} (fractional days included: a day's fraction stays in its day),
 data.table's \code{IDate}, tsibble's \code{yearquarter} and \code{yearmonth} (which
 count days as a \code{Date} does), a \code{POSIXct} and a \code{POSIXlt} give the
-quarter of their calendar date, equal to \code{lubridate::quarter(x, type, fiscal_start)}. A \code{POSIXct} is read in its own time zone, its \code{tzone}
+quarter of their calendar date, equal to \code{lubridate::quarter(x, type, fiscal_start)} (a \code{yearquarter} in its own fiscal year: see "The
+forms"). A \code{POSIXct} is read in its own time zone, its \code{tzone}
 attribute, where none or \code{""} is the zone R runs in: 23:30 on 31 March
 in New York is in the first quarter, although it is 03:30 on 1 April in
 UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
@@ -138,13 +148,32 @@ refused with an error of class \code{"plovenix_error_class"}.
 
 \code{type = "quarter"} gives integers, 1 to 4. \code{type = "year.quarter"} gives
 the year with the quarter as \code{year + quarter / 10}, a double such as
-2026.1, as lubridate's \code{quarter()} does. \code{type = "label"} gives text,
-"2026 Q1", as zoo prints a \code{yearqtr}.
+2026.1, as lubridate's \code{quarter()} does. \code{type = "date_first"} and
+\code{type = "date_last"} give the first and the last day of the quarter as
+a \code{Date}, as lubridate's \code{quarter()} does (and \code{floor_date(x, "quarter")} for the first). \code{type = "label"} gives text, "2026 Q1", as
+zoo prints a \code{yearqtr}. \code{with_year = TRUE}, lubridate's older way to ask
+for the year with the quarter, gives \code{type = "year.quarter"}; given with
+any other \code{type}, which lubridate would silently override, it is refused.
 
 With \code{fiscal_start}, the year starts in that month, 1 to 12, and is
 named after the calendar year in which it ends: with \code{fiscal_start = 7},
-July to September 2025 are the first quarter of 2026. \code{fiscal_start = 12} gives the meteorological seasons: December to February is quarter
-1.
+July to September 2025 are the first quarter of 2026, which starts on
+1 July 2025. \code{fiscal_start = 12} gives the meteorological seasons:
+December to February is quarter 1.
+
+A tsibble \code{yearquarter} keeps the month that starts its year in its
+\code{fiscal_start} attribute, and prints in that year: July 2020 of
+\code{yearquarter(d, fiscal_start = 7)} prints as "2021 Q1". Unless
+\code{fiscal_start} is given, it is read in that year, so that its quarters
+and labels are those it prints; a \code{fiscal_start} given wins. (The tests
+build such values by their class and attribute, as tsibble is not
+among the packages they need.)
+
+Decimal times give the first and last days of the quarter that the
+tolerance puts them in, counted from the same boundary as the quarter
+and the year: April 2041 of a monthly index, held as
+2041.2499999999998, starts on 2041-04-01. Days whose year R's
+date-times cannot hold are \code{NA}, as in the other forms.
 }
 
 \section{Series on and off the quarters}{
@@ -202,6 +231,9 @@ d <- as.Date(c("2025-03-31", "2025-04-01", "2025-07-01", "2025-12-31"))
 quarter_number(d)
 quarter_number(d, type = "year.quarter")
 quarter_number(d, type = "label", fiscal_start = 7)
+# The first and last days of their quarters
+quarter_number(d, type = "date_first")
+quarter_number(d, type = "date_last", fiscal_start = 2)
 # In the time zone of the date-time
 quarter_number(as.POSIXct("2025-03-31 23:30", tz = "America/New_York"))
 

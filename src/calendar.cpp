@@ -1,6 +1,6 @@
 // The calendar part of the kernel: from a day count to its calendar month
 // and year, then to the quarter and year of a year that starts in any
-// month.
+// month, and to that quarter's first and last days.
 
 #include "calendar.h"
 
@@ -97,24 +97,28 @@ inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 
 // A year that starts in month s (1 to 12) ends in the calendar year it is
 // named after: with s = 7, July 2025 is the first quarter of 2026. By
-// calendar month, 0 to 11, the quarter and the years to add; and by day of
-// a year from 1 March, the same.
+// calendar month, 0 to 11, the quarter, whether its year is named after
+// the next calendar year, and the months since its quarter began; and by
+// day of a year from 1 March, the quarter and the years to add.
 struct fiscal_year {
   int quarter[12];
-  int later[12];
+  int next_year[12];
+  int into_quarter[12];
   std::uint8_t day_quarter[366];
   std::uint8_t day_later[366];
   explicit fiscal_year(int start) {
     for (int m = 0; m < 12; ++m) {
-      quarter[m] = (m - (start - 1) + 12) % 12 / 3 + 1;
-      later[m] = start != 1 && m >= start - 1;
+      const int since_start = (m - (start - 1) + 12) % 12;
+      quarter[m] = since_start / 3 + 1;
+      next_year[m] = start != 1 && m >= start - 1;
+      into_quarter[m] = since_start % 3;
     }
     for (int d = 0; d < 366; ++d) {
       const int mp = (5 * d + 2) / 153;
       const int m = mp < 10 ? mp + 2 : mp - 10;
       day_quarter[d] = static_cast<std::uint8_t>(quarter[m]);
       // January and February close the year from 1 March.
-      day_later[d] = static_cast<std::uint8_t>(later[m] + (mp >= 10));
+      day_later[d] = static_cast<std::uint8_t>(next_year[m] + (mp >= 10));
     }
   }
 };
@@ -261,7 +265,7 @@ void year_quarters(const T *src, double *dst, std::ptrdiff_t n, int start,
       quarter = fy.day_quarter[w.day];
     } else {
       const civil c = civil_of(day);
-      year = c.year + fy.later[c.month];
+      year = c.year + fy.next_year[c.month];
       quarter = fy.quarter[c.month];
     }
     // As R computes year + quarter / 10, to the bit.
@@ -286,6 +290,127 @@ void year_quarters_of(const T *src, double *dst, std::ptrdiff_t n,
     year_quarters<86400>(src, dst, n, form.fiscal_start, form.na_real);
 }
 
+// The day after 1970-01-01 of the first day of the month `months` after
+// January of year 0: days from 1 March to a month's first are (153 * m +
+// 2) / 5, m counted from March.
+inline std::int64_t first_of_month(std::int64_t months) {
+  const std::int64_t year = floor_div(months, 12);
+  const auto m = static_cast<int>(months - year * 12);
+  const int from_march = m < 2 ? m + 10 : m - 2;
+  return march_first(year - (m < 2)) + (153 * from_march + 2) / 5;
+}
+
+// By day of a year from 1 March, the days back to the first day of its
+// quarter and on to the last, with February of 28 days; and whether that
+// first day lies before 1 March, where the year before ends on a leap day,
+// or that last day at or after the end of February, where this year does.
+struct quarter_bounds {
+  std::int16_t back[366], ahead[366];
+  std::uint8_t back_over_leap[366], ahead_over_leap[366];
+  explicit quarter_bounds(const fiscal_year &fy) {
+    auto first_from_march = [](int mp) { return (153 * mp + 2) / 5; };
+    for (int d = 0; d < 366; ++d) {
+      const int mp = (5 * d + 2) / 153;
+      // Months from March of this year to the quarter's first: -2 is
+      // January of the year before.
+      const int from = mp - fy.into_quarter[mp < 10 ? mp + 2 : mp - 10];
+      const int first =
+          from < 0 ? first_from_march(from + 12) - 365 : first_from_march(from);
+      const int next = from + 3 < 12 ? first_from_march(from + 3)
+                                     : 365 + first_from_march(from + 3 - 12);
+      back[d] = static_cast<std::int16_t>(d - first);
+      ahead[d] = static_cast<std::int16_t>(next - 1 - d);
+      back_over_leap[d] = from < 0;
+      ahead_over_leap[d] = from + 3 >= 12;
+    }
+  }
+};
+
+// The first day of each time's quarter, or the last. In the window but its
+// first and last years, every fourth year from 1 March ends on a leap day,
+// the fourth of its group, where in_window() counts the years; elsewhere
+// the calendar month gives the quarter's first month, and the next
+// quarter's first day less one is the last.
+template <std::int64_t per_day, typename T>
+void quarter_days(const T *src, double *dst, std::ptrdiff_t n, int start,
+                  bool last, double na) {
+  const day_range range = held_days(per_day);
+  const fiscal_year fy(start);
+  const quarter_bounds qb(fy);
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    std::int64_t day;
+    if (!day_of<per_day>(src[i], range, day)) {
+      dst[i] = na;
+      continue;
+    }
+    const auto t = static_cast<std::uint64_t>(day - window_start);
+    if (t - 365 < window_days - 730) {
+      const window_day w = in_window(static_cast<std::uint32_t>(t));
+      const std::int64_t bound =
+          last ? day + qb.ahead[w.day] +
+                     (qb.ahead_over_leap[w.day] & (w.year % 4 == 3))
+               : day - qb.back[w.day] -
+                     (qb.back_over_leap[w.day] & (w.year % 4 == 0));
+      dst[i] = static_cast<double>(bound);
+      continue;
+    }
+    const civil c = civil_of(day);
+    const std::int64_t first = c.year * 12 + c.month - fy.into_quarter[c.month];
+    dst[i] = static_cast<double>(last ? first_of_month(first + 3) - 1
+                                      : first_of_month(first));
+  }
+}
+
+// As year_quarters(), the year and quarter as one number. In the window,
+// by day of each group of four years from 1 March: its code counted from
+// the group's first year.
+template <std::int64_t per_day, typename T>
+void quarter_codes(const T *src, std::int64_t *dst, std::ptrdiff_t n,
+                   int start) {
+  const day_range range = held_days(per_day);
+  const fiscal_year fy(start);
+  std::int16_t in_four[1461];
+  for (std::uint32_t r = 0; r < 1461; ++r) {
+    const window_day w = in_window(r);
+    in_four[r] = static_cast<std::int16_t>(4 * (w.year + fy.day_later[w.day]) +
+                                           fy.day_quarter[w.day] - 1);
+  }
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    std::int64_t day;
+    if (!day_of<per_day>(src[i], range, day)) {
+      dst[i] = no_code;
+      continue;
+    }
+    const auto t = static_cast<std::uint64_t>(day - window_start);
+    if (t < window_days) {
+      const auto four = static_cast<std::uint32_t>(t) / 1461;
+      dst[i] = 4 * (1900 + std::int64_t{four} * 4) +
+               in_four[static_cast<std::uint32_t>(t) - four * 1461];
+    } else {
+      const civil c = civil_of(day);
+      dst[i] = 4 * (c.year + fy.next_year[c.month]) + fy.quarter[c.month] - 1;
+    }
+  }
+}
+
+template <typename T>
+void quarter_days_of(const T *src, double *dst, std::ptrdiff_t n,
+                     calendar_form form, bool last) {
+  if (form.per_day == 1)
+    quarter_days<1>(src, dst, n, form.fiscal_start, last, form.na_real);
+  else
+    quarter_days<86400>(src, dst, n, form.fiscal_start, last, form.na_real);
+}
+
+template <typename T>
+void quarter_codes_of(const T *src, std::int64_t *dst, std::ptrdiff_t n,
+                      calendar_form form) {
+  if (form.per_day == 1)
+    quarter_codes<1>(src, dst, n, form.fiscal_start);
+  else
+    quarter_codes<86400>(src, dst, n, form.fiscal_start);
+}
+
 }  // namespace
 
 void calendar_quarters(const double *src, int *dst, std::ptrdiff_t n,
@@ -306,6 +431,26 @@ void calendar_year_quarters(const double *src, double *dst, std::ptrdiff_t n,
 void calendar_year_quarters(const int *src, double *dst, std::ptrdiff_t n,
                             calendar_form form) {
   year_quarters_of(src, dst, n, form);
+}
+
+void calendar_quarter_days(const double *src, double *dst, std::ptrdiff_t n,
+                           calendar_form form, bool last) {
+  quarter_days_of(src, dst, n, form, last);
+}
+
+void calendar_quarter_days(const int *src, double *dst, std::ptrdiff_t n,
+                           calendar_form form, bool last) {
+  quarter_days_of(src, dst, n, form, last);
+}
+
+void calendar_quarter_codes(const double *src, std::int64_t *dst,
+                            std::ptrdiff_t n, calendar_form form) {
+  quarter_codes_of(src, dst, n, form);
+}
+
+void calendar_quarter_codes(const int *src, std::int64_t *dst, std::ptrdiff_t n,
+                            calendar_form form) {
+  quarter_codes_of(src, dst, n, form);
 }
 
 }  // namespace plovenix

@@ -1,11 +1,11 @@
 #ifndef PLOVENIX_CALENDAR_H
 #define PLOVENIX_CALENDAR_H
 
-// The calendar part of the kernel: the quarter, and the year with its
-// quarter, of day counts and of seconds counted in UTC, for a year that
-// starts in any month. Plain C++ over arrays, free of R like kernel.h, so
-// that it can be read and tested on its own; the .Call entry is in
-// call.cpp.
+// The calendar part of the kernel: the quarter, the year with its quarter
+// and the quarter's first and last days, of day counts and of seconds
+// counted in UTC, for a year that starts in any month. Plain C++ over
+// arrays, free of R like kernel.h, so that it can be read and tested on its
+// own; the .Call entry is in call.cpp.
 
 #include <climits>
 #include <cstddef>
@@ -39,6 +39,22 @@ void calendar_quarters(const int *src, int *dst, std::ptrdiff_t n,
 void calendar_year_quarters(const double *src, double *dst, std::ptrdiff_t n,
                             calendar_form form);
 void calendar_year_quarters(const int *src, double *dst, std::ptrdiff_t n,
+                            calendar_form form);
+
+// The first day of each time's quarter, or with `last` its last day, as a
+// day count since 1970-01-01; form.na_real where the time has none.
+void calendar_quarter_days(const double *src, double *dst, std::ptrdiff_t n,
+                           calendar_form form, bool last);
+void calendar_quarter_days(const int *src, double *dst, std::ptrdiff_t n,
+                           calendar_form form, bool last);
+
+// Each time's year with its quarter as one number, 4 * year + quarter - 1,
+// so that a year's quarters are consecutive numbers; no_code where the
+// time has none.
+constexpr std::int64_t no_code = INT64_MIN;
+void calendar_quarter_codes(const double *src, std::int64_t *dst,
+                            std::ptrdiff_t n, calendar_form form);
+void calendar_quarter_codes(const int *src, std::int64_t *dst, std::ptrdiff_t n,
                             calendar_form form);
 
 }  // namespace plovenix

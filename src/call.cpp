@@ -27,6 +27,7 @@
 #pragma pop_macro("NDEBUG")
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "calendar.h"
@@ -264,14 +265,15 @@ extern "C" attribute_visible SEXP plovenix_same_vector(SEXP x, SEXP result) {
   return Rf_ScalarLogical(x == result);
 }
 
-// The quarters of day counts or of seconds in UTC, or the years with their
-// quarters, for the R function, which has checked every argument and made
-// x a double or integer vector. Nothing here throws, and no C++ object with
-// a destructor is alive where R may raise an error (the result's
-// allocation, an ALTREP class's own methods), so this entry needs neither
-// Rcpp's handlers nor its scope; such an error leaves nothing the caller
-// holds changed. An ALTREP vector, such as a compact sequence, is read in
-// chunks through its region method, which leaves it as it was.
+// The quarters of day counts or of seconds in UTC, the years with their
+// quarters, the quarters' first or last days or their labels, for the R
+// function, which has checked every argument and made x a double or
+// integer vector. Nothing here throws, and no C++ object with a destructor
+// is alive where R may raise an error (an allocation, an ALTREP class's own
+// methods), so this entry needs neither Rcpp's handlers nor its scope; such
+// an error leaves nothing the caller holds changed. An ALTREP vector, such
+// as a compact sequence, is read in chunks through its region method,
+// which leaves it as it was.
 namespace {
 
 R_xlen_t get_region(SEXP x, R_xlen_t i, R_xlen_t n, int *buf) {
@@ -288,15 +290,9 @@ R_xlen_t get_region(SEXP x, R_xlen_t i, R_xlen_t n, double *buf) {
   return 1;
 }
 
-template <typename T>
-void calendar_pass(SEXP x, SEXP out, const plovenix::calendar_form &form) {
-  const bool with_year = TYPEOF(out) == REALSXP;
-  auto run = [&](const T *src, R_xlen_t from, R_xlen_t count) {
-    if (with_year)
-      plovenix::calendar_year_quarters(src, REAL(out) + from, count, form);
-    else
-      plovenix::calendar_quarters(src, INTEGER(out) + from, count, form);
-  };
+// Runs run(src, from, count) over the values of x.
+template <typename T, typename Run>
+void calendar_pass(SEXP x, Run run) {
   const R_xlen_t n = XLENGTH(x);
   // Under R's wrappers, as unclass() makes them, lies an ordinary vector,
   // read directly.
@@ -313,20 +309,111 @@ void calendar_pass(SEXP x, SEXP out, const plovenix::calendar_form &form) {
   }
 }
 
+// The forms, numbered as the R function passes them.
+enum calendar_shape { quarter, year_quarter, date_first, date_last, label };
+
+template <typename T>
+void calendar_into(SEXP x, calendar_shape shape,
+                   const plovenix::calendar_form &form, void *dst) {
+  calendar_pass<T>(x, [&](const T *src, R_xlen_t from, R_xlen_t count) {
+    switch (shape) {
+      case quarter:
+        plovenix::calendar_quarters(src, static_cast<int *>(dst) + from, count,
+                                    form);
+        break;
+      case year_quarter:
+        plovenix::calendar_year_quarters(src, static_cast<double *>(dst) + from,
+                                         count, form);
+        break;
+      case date_first:
+      case date_last:
+        plovenix::calendar_quarter_days(src, static_cast<double *>(dst) + from,
+                                        count, form, shape == date_last);
+        break;
+      case label:
+        plovenix::calendar_quarter_codes(
+            src, static_cast<std::int64_t *>(dst) + from, count, form);
+        break;
+    }
+  });
+}
+
+// "2026 Q1", as the R function writes the label of a decimal time.
+SEXP label_of(std::int64_t code) {
+  const auto quarter = static_cast<int>((code % 4 + 4) % 4);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld Q%d",
+                static_cast<long long>((code - quarter) / 4), quarter + 1);
+  return Rf_mkChar(text);
+}
+
+// The labels of n codes into out, each distinct label made once: from a
+// table over the span of the codes where that is no longer than the result
+// (or short), else reused from the value before, as sorted data repeat it.
+void write_labels(SEXP out, const std::int64_t *codes, R_xlen_t n) {
+  std::int64_t lo = INT64_MAX, hi = INT64_MIN;
+  for (R_xlen_t i = 0; i < n; ++i) {
+    if (codes[i] == plovenix::no_code) continue;
+    if (codes[i] < lo) lo = codes[i];
+    if (codes[i] > hi) hi = codes[i];
+  }
+  const auto span =
+      static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+  if (lo <= hi && span < static_cast<std::uint64_t>(n > 4096 ? n : 4096)) {
+    // Each label is held by `kept` from when it is made, and looked up in
+    // `table`, empty until its code is met.
+    const auto size = static_cast<R_xlen_t>(span) + 1;
+    SEXP kept = PROTECT(Rf_allocVector(STRSXP, size));
+    auto *table = reinterpret_cast<SEXP *>(R_alloc(size, sizeof(SEXP)));
+    std::memset(table, 0, size * sizeof(SEXP));
+    for (R_xlen_t i = 0; i < n; ++i) {
+      if (codes[i] == plovenix::no_code) {
+        SET_STRING_ELT(out, i, NA_STRING);
+        continue;
+      }
+      const auto at = static_cast<R_xlen_t>(codes[i] - lo);
+      if (!table[at]) {
+        table[at] = label_of(codes[i]);
+        SET_STRING_ELT(kept, at, table[at]);
+      }
+      SET_STRING_ELT(out, i, table[at]);
+    }
+    UNPROTECT(1);
+    return;
+  }
+  std::int64_t before = plovenix::no_code;
+  SEXP text = NA_STRING;
+  for (R_xlen_t i = 0; i < n; ++i) {
+    if (codes[i] != before) {
+      before = codes[i];
+      text = before == plovenix::no_code ? NA_STRING : label_of(before);
+    }
+    SET_STRING_ELT(out, i, text);
+  }
+}
+
 }  // namespace
 
 extern "C" attribute_visible SEXP plovenix_calendar(SEXP x, SEXP per_day,
                                                     SEXP fiscal_start,
-                                                    SEXP with_year) {
+                                                    SEXP shape) {
   const plovenix::calendar_form form = {Rf_asInteger(per_day),
                                         Rf_asInteger(fiscal_start), NA_REAL};
-  const bool year = Rf_asLogical(with_year) == TRUE;
-  SEXP out = PROTECT(Rf_allocVector(year ? REALSXP : INTSXP, XLENGTH(x)));
+  const auto what = static_cast<calendar_shape>(Rf_asInteger(shape));
+  const R_xlen_t n = XLENGTH(x);
+  const SEXPTYPE type = what == quarter ? INTSXP
+                        : what == label ? STRSXP
+                                        : REALSXP;
+  SEXP out = PROTECT(Rf_allocVector(type, n));
   Rf_setAttrib(out, R_NamesSymbol, Rf_getAttrib(x, R_NamesSymbol));
+  void *dst = what == label    ? R_alloc(n, sizeof(std::int64_t))
+              : type == INTSXP ? static_cast<void *>(INTEGER(out))
+                               : static_cast<void *>(REAL(out));
   if (TYPEOF(x) == INTSXP)
-    calendar_pass<int>(x, out, form);
+    calendar_into<int>(x, what, form, dst);
   else
-    calendar_pass<double>(x, out, form);
+    calendar_into<double>(x, what, form, dst);
+  if (what == label) write_labels(out, static_cast<std::int64_t *>(dst), n);
   UNPROTECT(1);
   return out;
 }

@@ -79,6 +79,10 @@ quarter_number(d, type = "label", fiscal_start = 7)
 quarter_number(d, fiscal_start = 12)
 
 ## -----------------------------------------------------------------------------
+quarter_number(d, type = "date_first")
+quarter_number(d, type = "date_last", fiscal_start = 7)
+
+## -----------------------------------------------------------------------------
 ny <- as.POSIXct("2025-03-31 23:30", tz = "America/New_York")
 quarter_number(ny)
 quarter_number(as.POSIXct(format(ny, tz = "UTC"), tz = "UTC"))
