@@ -264,12 +264,18 @@ extern "C" attribute_visible SEXP plovenix_same_vector(SEXP x, SEXP result) {
   return Rf_ScalarLogical(x == result);
 }
 
+// The name of the kernel's path, for the benchmarks and the tests.
+extern "C" attribute_visible SEXP plovenix_kernel_path() {
+  return Rf_mkString(plovenix::kernel_name());
+}
+
 // The quarters of day counts or of seconds in UTC, or the years with their
 // quarters, for the R function, which has checked every argument and made
-// x a double or integer vector. Nothing here throws, and no C++ object with
-// a destructor is alive where R may raise an error (the result's
-// allocation, an ALTREP class's own methods), so this entry needs neither
-// Rcpp's handlers nor its scope; such an error leaves nothing the caller
+// x a double or integer vector. But for a forced path's refusal, which
+// entry() raises, nothing here throws, and no C++ object with a destructor
+// is alive where R may raise an error (the result's allocation, an ALTREP
+// class's own methods), so this entry needs neither Rcpp's handlers nor
+// its scope; such an error leaves nothing the caller
 // holds changed. An ALTREP vector, such as a compact sequence, is read in
 // chunks through its region method, which leaves it as it was.
 namespace {
@@ -318,6 +324,10 @@ void calendar_pass(SEXP x, SEXP out, const plovenix::calendar_form &form) {
 extern "C" attribute_visible SEXP plovenix_calendar(SEXP x, SEXP per_day,
                                                     SEXP fiscal_start,
                                                     SEXP with_year) {
+  // A kernel path forced at build time that cannot run refuses dates too,
+  // with the condition the other entries raise: entry() raises it before
+  // it reads x.
+  if (plovenix::kernel_error()) return entry(x, make::numbers);
   const plovenix::calendar_form form = {Rf_asInteger(per_day),
                                         Rf_asInteger(fiscal_start), NA_REAL};
   const bool year = Rf_asLogical(with_year) == TRUE;
