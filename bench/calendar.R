@@ -49,14 +49,17 @@ add(1, "common call", palindrome(list(
 for (n in c(1e6, 1e7)) {
   d <- as.Date("1900-01-01") + sample.int(73049L, n, replace = TRUE) - 1L
   x <- runif(n, 1900, 2100)
-  # A column with NAs sends most groups of eight to the scalar loop.
+  # A column with NAs: the vector loop blends them in.
   d_na <- d
   d_na[sample.int(n, n %/% 10)] <- NA
   stopifnot(identical(quarter_number(d), posixlt_route(d)),
-            identical(quarter_number(d_na), posixlt_route(d_na)))
+            identical(quarter_number(d_na), posixlt_route(d_na)),
+            identical(quarter_number(d, "year.quarter"),
+                      as.POSIXlt(d)$year + 1900 + posixlt_route(d) / 10))
   fns <- list(
     quarter_number = function() quarter_number(d),
     with_10pct_na = function() quarter_number(d_na),
+    year.quarter = function() quarter_number(d, "year.quarter"),
     as.POSIXlt = function() posixlt_route(d),
     doubles = function() quarter_number(x)
   )
@@ -65,6 +68,19 @@ for (n in c(1e6, 1e7)) {
   add(n, "dates", palindrome(fns, rounds = if (n < 1e7) 8 else 4, min_time = 0.3),
       "quarter_number")
 }
+# Date-times in UTC against the same days as Dates, as doubles with
+# fractions of a second and as integers.
+n <- 1e5
+d <- as.Date("1900-01-01") + sample.int(73049L, n, replace = TRUE) - 1L
+utc <- .POSIXct(as.numeric(d) * 86400 + runif(n, 0, 86400), tz = "UTC")
+utc_int <- .POSIXct(as.integer(pmin(pmax(unclass(utc), -2^31 + 1), 2^31 - 1)), tz = "UTC")
+stopifnot(identical(quarter_number(utc), posixlt_route(utc)),
+          identical(quarter_number(utc_int), posixlt_route(utc_int)))
+add(n, "date-times", palindrome(list(
+  quarter_number = function() quarter_number(d),
+  utc = function() quarter_number(utc),
+  utc_int = function() quarter_number(utc_int)
+), rounds = 8, min_time = 0.3), "quarter_number")
 times <- do.call(rbind, rows)
 
 fmt <- function(s) format(bench::as_bench_time(s))
@@ -78,6 +94,10 @@ at <- function(n, who) times$over_quarter_number[times$n == n & times$candidate 
 cat(sprintf(paste0(
   "Targets: at n = 1, quarter_number() at most 1.3 times quarter_position(): %.2f;\n",
   "at 1e6 dates, at least 10 times faster than as.POSIXlt(): %.1f times, and at most\n",
-  "1.5 times quarter_number() of doubles: %.2f\n"),
-  1 / at(1, "quarter_position"), at(1e6, "as.POSIXlt"), 1 / at(1e6, "doubles")))
+  "1.5 times quarter_number() of doubles: %.2f\n",
+  "at 1e6 dates with one NA in ten at most 1.5 times those without: %.2f;\n",
+  "year.quarter at most 1.6 times the quarter: %.2f; at 1e5, date-times in UTC\n",
+  "at most 1.5 times dates: %.2f (doubles), %.2f (integers)\n"),
+  1 / at(1, "quarter_position"), at(1e6, "as.POSIXlt"), 1 / at(1e6, "doubles"),
+  at(1e6, "with_10pct_na"), at(1e6, "year.quarter"), at(1e5, "utc"), at(1e5, "utc_int")))
 utils::write.csv(times, file.path(out_dir, "calendar.csv"), row.names = FALSE)

@@ -320,15 +320,17 @@ par(op)
 invisible(dev.off())
 
 # 7. README's speed section, between its markers.
+# The kernel names the path it chose.
+path <- .Call(plovenix:::plovenix_kernel_path)
 cpu <- tryCatch({
   info <- readLines("/proc/cpuinfo")
   model <- sub(".*: ", "", grep("^model name", info, value = TRUE)[1])
-  flags <- strsplit(sub(".*: ", "", grep("^flags", info, value = TRUE)[1]), " ")[[1]]
-  path <- if (all(c("avx2", "fma") %in% flags)) "AVX2+FMA" else
-    if ("sse4_1" %in% flags) "SSE4.1" else "portable"
   sprintf("%s, %d cores, R %s, where the kernel takes its %s path", model,
           parallel::detectCores(), format(getRversion()), path)
-}, error = function(e) sprintf("%s, R %s", Sys.info()[["machine"]], format(getRversion())))
+}, error = function(e) {
+  sprintf("%s, R %s, where the kernel takes its %s path", Sys.info()[["machine"]],
+          format(getRversion()), path)
+})
 cat("\nMeasured on:", cpu, "\n")
 
 md_row <- function(...) paste0("| ", paste(c(...), collapse = " | "), " |")

@@ -196,7 +196,7 @@ auto lanes_for(const calendar_lanes &l, const int *, double *)
 // groups they stop at and the tail.
 template <std::int64_t per_day, typename T, typename Out>
 void run_calendar(const T *src, Out *dst, std::ptrdiff_t n,
-                   const calendar_form &form) {
+                  const calendar_form &form) {
   const call_tables c(per_day, form);
   const calendar_lanes *lanes = kernel_calendar();
   if (lanes == nullptr) return portable_calendar<per_day>(src, dst, n, c);

@@ -174,8 +174,8 @@ struct fold_terms {
         // in which it ends: that of the March for a year that starts in
         // January or from April on, the next for one that starts in
         // February or March.
-        later(_mm256_set1_epi32(1900 + (form.fiscal_start == 2 ||
-                                        form.fiscal_start == 3))),
+        later(_mm256_set1_epi32(
+            1900 + (form.fiscal_start == 2 || form.fiscal_start == 3))),
         na(_mm256_set1_epi32(na_int)),
         na_real(_mm256_set1_pd(form.na_real)) {}
 };
@@ -194,13 +194,13 @@ PLOVENIX_TARGET inline __m256i fold(__m256 t, const fold_terms &c,
                                     __m256 &year) {
   const __m256 quarter_days =
       _mm256_fmadd_ps(t, _mm256_set1_ps(4), _mm256_set1_ps(3));
-  year = _mm256_round_ps(_mm256_fmadd_ps(quarter_days,
-                                         _mm256_set1_ps(1.0f / 1461),
-                                         _mm256_set1_ps(0.5f / 1461)),
-                         _MM_FROUND_FLOOR);
+  year =
+      _mm256_round_ps(_mm256_fmadd_ps(quarter_days, _mm256_set1_ps(1.0f / 1461),
+                                      _mm256_set1_ps(0.5f / 1461)),
+                      _MM_FROUND_FLOOR);
   const __m256 r = _mm256_fnmadd_ps(year, _mm256_set1_ps(1461), quarter_days);
-  const __m256 day =
-      _mm256_round_ps(_mm256_mul_ps(r, _mm256_set1_ps(0.25f)), _MM_FROUND_FLOOR);
+  const __m256 day = _mm256_round_ps(_mm256_mul_ps(r, _mm256_set1_ps(0.25f)),
+                                     _MM_FROUND_FLOOR);
   return _mm256_cvttps_epi32(
       _mm256_fmadd_ps(day, _mm256_set1_ps(5.0f / 459), c.shift));
 }
@@ -227,22 +227,22 @@ PLOVENIX_TARGET inline void write_half(double *dst, __m128i year,
       _mm256_cvtepi32_pd(year),
       _mm256_div_pd(_mm256_cvtepi32_pd(quarter), _mm256_set1_pd(10)));
   _mm256_storeu_pd(
-      dst, _mm256_blendv_pd(v, c.na_real,
-                            _mm256_castsi256_pd(_mm256_cvtepi32_epi64(missing))));
+      dst,
+      _mm256_blendv_pd(v, c.na_real,
+                       _mm256_castsi256_pd(_mm256_cvtepi32_epi64(missing))));
 }
 
 PLOVENIX_TARGET inline void write(double *dst, __m256 missing, __m256 year,
                                   __m256i count, const fold_terms &c) {
-  const __m256i named = _mm256_add_epi32(
-      _mm256_add_epi32(_mm256_cvttps_epi32(year), c.later),
-      _mm256_srli_epi32(count, 2));
+  const __m256i named =
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(year), c.later),
+                       _mm256_srli_epi32(count, 2));
   const __m256i q = quarters_in(count, missing, c);
   const __m256i m = _mm256_castps_si256(missing);
   write_half(dst, _mm256_castsi256_si128(named), _mm256_castsi256_si128(q),
              _mm256_castsi256_si128(m), c);
   write_half(dst + 4, _mm256_extracti128_si256(named, 1),
-             _mm256_extracti128_si256(q, 1), _mm256_extracti128_si256(m, 1),
-             c);
+             _mm256_extracti128_si256(q, 1), _mm256_extracti128_si256(m, 1), c);
 }
 
 // Groups of eight, missing values among them: their lanes count as the

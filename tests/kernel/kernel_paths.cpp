@@ -664,22 +664,21 @@ void run_dispatched(const calendar_case &k, calendar_out &out, bool years,
 
 bool in_window(long day) {
   return day >= plovenix::window_start &&
-         day < plovenix::window_start + static_cast<long>(plovenix::window_days);
+         day <
+             plovenix::window_start + static_cast<long>(plovenix::window_days);
 }
 
 // Whether value i of a pass is what the walk says, or NA where missing.
-bool calendar_right(const calendar_case &k, const calendar_out &out,
-                    bool years, std::size_t i,
-                    const std::vector<walked_day> &walked, long first_day,
-                    const plovenix::calendar_form &form) {
+bool calendar_right(const calendar_case &k, const calendar_out &out, bool years,
+                    std::size_t i, const std::vector<walked_day> &walked,
+                    long first_day, const plovenix::calendar_form &form) {
   const long day = k.day[i];
   if (years) {
     const double want =
-        day == INT_MIN
-            ? form.na_real
-            : walked_year_quarter(walked[static_cast<std::size_t>(
-                                      day - first_day)],
-                                  form.fiscal_start);
+        day == INT_MIN ? form.na_real
+                       : walked_year_quarter(
+                             walked[static_cast<std::size_t>(day - first_day)],
+                             form.fiscal_start);
     return bits(out.years[i]) == bits(want);
   }
   const int want =
@@ -729,8 +728,8 @@ bool check_calendar(const std::string &name,
               c.expect(done % lanes->width == 0 && end <= k.day.size(),
                        label + ": lanes did " + std::to_string(done));
               for (std::size_t j = i; j < end; ++j)
-                wrong += !calendar_right(k, out, years, j, walked, first_day,
-                                         form);
+                wrong +=
+                    !calendar_right(k, out, years, j, walked, first_day, form);
               const std::size_t group =
                   end + static_cast<std::size_t>(lanes->width);
               bool outside = false;
@@ -800,8 +799,8 @@ int main(int argc, char **argv) {
   tally(check_dispatch(in, want));
   tally(check_numbers(std::string("dispatched path ") + plovenix::kernel_name(),
                       plovenix::quarter_numbers, in));
-  tally(check_calendar(std::string("dispatched path ") + plovenix::kernel_name(),
-                       nullptr));
+  tally(check_calendar(
+      std::string("dispatched path ") + plovenix::kernel_name(), nullptr));
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
 }

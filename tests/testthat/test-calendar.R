@@ -183,7 +183,8 @@ test_that("seconds stored as integers divide down to their day", {
     expect_identical(got, rep(want, n), label = paste(n, "times"))
   }
   expect_identical(quarter_number(.POSIXct(-1L, tz = "UTC")), 4L)
-  expect_identical(quarter_number(.POSIXct(rep(-1L, 16), tz = "UTC"), "year.quarter"), rep(1969.4, 16))
+  expect_identical(quarter_number(.POSIXct(rep(-1L, 16), tz = "UTC"), "year.quarter"),
+                   rep(1969.4, 16))
 })
 
 test_that("date-times go by their own time zone", {
