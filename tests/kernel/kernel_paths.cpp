@@ -313,6 +313,11 @@ bool check_listed() {
     c.expect(plovenix::find_kernel_path(name, plovenix::kernel_paths,
                                         plovenix::n_kernel_paths) != nullptr,
              std::string(name) + " is missing from the list");
+#if defined(__x86_64__)
+  const kernel_path *avx2 = plovenix::find_kernel_path(
+      "avx2+fma", plovenix::kernel_paths, plovenix::n_kernel_paths);
+  c.expect(avx2 && avx2->calendar, "avx2+fma has no calendar lanes");
+#endif
   return c.report();
 }
 
