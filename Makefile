@@ -23,7 +23,8 @@ SOURCES += .Rbuildignore NEWS.md README.md $(wildcard src/Makevars* man/figures/
 .PHONY: all help deps build install docs demo test check bench clean \
         kernel-test kernel-aarch64 kernel-mingw kernel-paths-r \
         sanitize valgrind torture memory long-vectors clang nosuggests check-cran symbols \
-        check-r-bullseye check-r-trixie check-r-sid docs-releases vignette-static lint format coverage bench-alloc
+        check-r-bullseye check-r-trixie check-r-sid docs-releases vignette-static lint format coverage bench-alloc \
+        site site-check
 
 all: test
 
@@ -223,6 +224,19 @@ long-vectors: install  ## vectors of 2^31 elements and more (needs 20 GiB free)
 	PLOVENIX_TEST_LONG_VECTORS=true $(RENV) Rscript tools/run-tests.R $(LIB) long-vectors
 
 
+# ---- Site ------------------------------------------------------------------
+
+# The documentation site, built offline with pkgdown (Debian's as root) from
+# the installed copy, into docs/; the site's scripts from npm (tools/site.sh).
+site: install  ## the documentation site, built offline with pkgdown into docs/
+	@tools/site.sh $(LIB)
+
+# Every page in headless Chromium: console errors, local links, images,
+# examples with their output; and no figure drawn by plot.ts() from two
+# series, in the vignettes or the help's examples.
+site-check: site  ## the site's pages checked in headless Chromium, and its figures
+	@tools/site-check.sh $(LIB)
+
 # ---- Bench -----------------------------------------------------------------
 
 bench: install  ## time against base R and the floors; rewrites README's table and CONTRIBUTING's
@@ -241,4 +255,4 @@ clean:  ## remove every build product and check directory
 	rm -rf $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so src/*.dll \
 	  $(KERNEL_BUILD) $(KPATHS_DIR) tests/kernel/kernel-paths \
 	  $(SAN_LIB) .sanitize.log $(CLANG_LIB) .clang.log $(NS_OUT) $(CRAN_OUT) \
-	  .check-bullseye .check-trixie .check-sid .docs-releases .demo
+	  .check-bullseye .check-trixie .check-sid .docs-releases .demo docs .site-lib

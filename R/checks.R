@@ -16,9 +16,11 @@ ts_kind <- function(x, call) {
   at <- unique(c(1L, min(2L, n), n))
   want <- tsp[[1L]] + (at - 1) / tsp[[3L]]
   got <- .subset(x, at)
-  eps <- checked_ts_eps(getOption("ts.eps", 1e-5), call)
-  if (!anyNA(got) && all(abs(got - want) <= eps)) "index" else "data"
+  if (!anyNA(got) && all(abs(got - want) <= ts_eps(call))) "index" else "data"
 }
+
+# The tolerance of R's own time series functions, checked.
+ts_eps <- function(call) checked_ts_eps(getOption("ts.eps", 1e-5), call)
 
 # For a classed `x`: stops with a "plovenix_error_class" condition in the
 # name of `call` when the rules that `fn` applies refuse its class.
@@ -52,6 +54,15 @@ check_class <- function(x, fn, call) {
       "`x` has class \"%s\", and rewriting it in place would leave a %s ",
       "holding quarter positions, not times.\n%s"
     ), cls, cls, rule$advice)
+  } else if (rule$unless_index && !on_quarters(attr(x, "tsp")[[3L]], ts_eps(call))) {
+    frequency <- attr(x, "tsp")[[3L]]
+    off <- off_quarters(frequency, "NROW(x)")
+    sprintf(paste0(
+      "`x` has class \"%s\", which %s, not decimal times.\nIts frequency, %s, ",
+      "puts no quarter boundary on its grid: %s, so `quarter_number(time(x))` ",
+      "would not give the calendar quarters of its observations. For those, ",
+      "pass their dates to `quarter_number()`%s."
+    ), cls, rule$stores, format(frequency, digits = 10L), off[["why"]], off[["dates"]])
   } else {
     sprintf("`x` has class \"%s\", which %s, not decimal times.\n%s",
             cls, rule$stores, advice_for(rule, copying(fn)))
@@ -70,15 +81,20 @@ accepted_types <- c("double", "integer", "logical", "complex", "raw")
 # applies) in the name of `call`, before the .Call: its class, then its
 # type. Returns the `x` to pass on.
 check_input <- function(x, fn, call) {
-  if (is.object(x)) x <- check_class(x, fn, call)
+  if (is.object(x)) {
+    x <- check_class(x, fn, call)
+  } else if (is.integer(x)) {
+    check_days(x, call)
+  }
   type <- typeof(x)
   if (type %in% accepted_types) return(x)
   what <- if (is.data.frame(x)) {
     c("a data frame", "Pass one column, such as `x$t` or `x[[\"t\"]]`.")
   } else if (type == "character") {
     c("a character vector", paste0(
-      "For numbers written as text, use `as.numeric(x)`; for quarters ",
-      "such as \"2020 Q1\", `zoo::as.yearqtr(x)`."
+      "For dates written as text, such as \"2020-03-31\", use ",
+      "`quarter_number(as.Date(x))`; for numbers, `as.numeric(x)`; for ",
+      "quarters such as \"2020 Q1\", `zoo::as.yearqtr(x, format = \"%Y Q%q\")`."
     ))
   } else if (type == "list") {
     c("a list", "Pass one element, such as `x[[1]]`, or `unlist(x)` for a list of numbers.")
@@ -96,6 +112,44 @@ check_input <- function(x, fn, call) {
       "vector.\n%s"
     ), what[[1L]], fn, what[[2L]]),
     call, type = type, also = rcpp_type_error_classes
+  ))
+}
+
+# Day counts that lost their class, as `ifelse()` and `sapply()` leave a
+# Date: whole numbers all at least this far from 0. The decimal times
+# users hold are years below 3000, and days from 1978-03-20 on, or before
+# 1961-10-15, are this far out.
+day_count_min <- 3000
+
+# Warns where `x`, a plain numeric vector whose first value is at least
+# day_count_min from 0, holds only whole numbers that far out. The test of
+# the first value comes first, written out where the call is cheap, so
+# that other vectors are never read twice: two comparisons for a decimal
+# time, the test for NA last (NA && FALSE is FALSE), no call of a builtin.
+check_days <- function(x, call) {
+  if (length(x) && (x[[1L]] >= day_count_min || x[[1L]] <= -day_count_min) &&
+      !is.na(x[[1L]])) {
+    warn_day_counts(x, call)
+  }
+}
+
+warn_day_counts <- function(x, call) {
+  r <- range(x, na.rm = TRUE)
+  if (!all(is.finite(r)) || (r[[1L]] < day_count_min && r[[2L]] > -day_count_min) ||
+      (is.double(x) && any(x != trunc(x), na.rm = TRUE))) {
+    return(invisible())
+  }
+  warning(plovenix_condition(
+    "warning", "day_counts",
+    sprintf(paste0(
+      "`x` holds only whole numbers, from %s to %s, too far from 0 to be the ",
+      "years of decimal times: they look like the days since 1970-01-01 of a ",
+      "Date that lost its class, as `ifelse()` and `sapply()` drop it, and ",
+      "their quarters would all be 1.\nFor the quarters of days, use ",
+      "`quarter_number(as.Date(x))` (before R 4.3, `as.Date(x, origin = ",
+      "\"1970-01-01\")`)."
+    ), format(r[[1L]], digits = 15L), format(r[[2L]], digits = 15L)),
+    call, range = as.double(r)
   ))
 }
 
@@ -146,6 +200,10 @@ shown <- function(value) {
   } else if (is.object(value)) {
     # deparse() of an object differs between R releases.
     sprintf("an object of class \"%s\"", class(value)[[1L]])
+  } else if (is.double(value) && length(value) == 1L && is.finite(value) &&
+             as.double(deparse(value)) != value) {
+    # deparse() keeps 15 digits: 1 - 1e-16 would show as 1.
+    sprintf("%.17g", value)
   } else {
     paste(deparse(value, nlines = 1L), collapse = "")
   }

@@ -41,6 +41,25 @@
 #' starts off its grid in the same way: `quarter_number()` of its time index
 #' warns (see "Series off their grid").
 #'
+#' @section Day counts without their class:
+#' `ifelse()`, `sapply()` and `c()` with numbers drop a `Date`'s class and
+#' leave its count of days since 1970-01-01, which as a decimal time is
+#' read as a year: 20209 is quarter 1, label "20209 Q1". A plain numeric
+#' vector, without a class, whose values are all whole numbers at least
+#' 3000 from 0 gets a warning of class `"plovenix_warning_day_counts"` (a
+#' `"plovenix_warning"`) that names `as.Date(x)` (before R 4.3,
+#' `as.Date(x, origin = "1970-01-01")`), with the smallest and largest
+#' value in its field `range`. The decimal times users hold are years below
+#' 3000, while the days of dates from 1978-03-20 on, and before 1961-10-15,
+#' are at least 3000 from 0; a vector holding a fraction, a value nearer to
+#' 0 or none but `NA` is not warned, and neither is a classed vector, such
+#' as a series' time index. The test looks at the first value first, so a
+#' vector that starts with a decimal time is never read twice, and one that
+#' starts with `NA` is not warned. The
+#' result is that of the numbers as they are. [quarter_position()] and
+#' [set_quarter_position()] warn alike, as positions of whole numbers are
+#' all 1.
+#'
 #' @section Dates and date-times:
 #' A `Date` (fractional days included: a day's fraction stays in its day),
 #' data.table's `IDate`, tsibble's `yearquarter` and `yearmonth` (which
@@ -54,6 +73,24 @@
 #' [as.POSIXlt()]. `NA` stays `NA`. The result is a plain vector with the
 #' names of `x`. `ts.eps` plays no part, but is checked all the same.
 #'
+#' R's date-times hold the year less 1900 in an integer, so about 2.1
+#' billion years either side of year 0: a day or a second beyond those years
+#' (more than about 7.84e11 days from 1970) gives `NA`, as [as.POSIXlt()]
+#' and `lubridate::quarter()` give it from R 4.2 on. On R 4.0, whose
+#' [as.POSIXlt()] counts the days of a `Date` in an integer, a `Date` more
+#' than 2^31 days (about 5.9 million years) from 1970 comes out on a wrong
+#' day, and `lubridate::quarter()`, which reads that day, gives its quarter
+#' (2 for `as.Date(1e10)`, whose true quarter is 1); `quarter_number()`
+#' gives the true quarter there, and `NA` beyond the years R holds.
+#'
+#' How each class is read comes from the table of class rules, the same
+#' table whose date classes [quarter_position()] refuses: a class counts as
+#' the first of its classes there, so data.table's `IDate` is read as days
+#' with or without `Date` among its classes. A date whose values are not
+#' numbers (a `Date` holding text or a list), and a date-time whose own
+#' [as.POSIXlt()] or [as.Date()] method gives no date-time or date, are
+#' refused with an error of class `"plovenix_error_class"`.
+#'
 #' @section The forms:
 #' `type = "quarter"` gives integers, 1 to 4. `type = "year.quarter"` gives
 #' the year with the quarter as `year + quarter / 10`, a double such as
@@ -66,15 +103,35 @@
 #' 12` gives the meteorological seasons: December to February is quarter
 #' 1.
 #'
+#' @section Series on and off the quarters:
+#' The time index of a series gives the calendar quarters of its
+#' observations when its frequency is 1 or 2 (each observation starts a
+#' quarter), the reciprocal of a whole number (one observation every so
+#' many years), or a multiple of 4 that counts no days or weeks: quarterly
+#' (4), monthly (12), half-monthly (24), ten-daily (36) series and the
+#' like, whose every quarter starts an observation. Other frequencies put
+#' no quarter boundary on the grid, and the time index of such a series
+#' gets a warning of class `"plovenix_warning_off_quarters"` (a
+#' `"plovenix_warning"`, with the frequency in its field `frequency`) that
+#' says why and to pass the dates: daily series (365, 365.25, 366), whose
+#' 1 April lies at 90/365 = 0.2466 of a year, before the boundary at 0.25;
+#' weekly ones (52, 365.25 / 7), as a year is not a whole number of weeks;
+#' a frequency of 7, whose unit is a week; and every other, such as 3, 6 or
+#' a multiple of 7, 52, 365, 365.25 or 366 (28, 168, 1460, 8760). Refused
+#' as data, such a series gets the same reason, and advice to pass the dates
+#' of its observations instead of `time(x)`. A frequency of 24 or 48 whose
+#' unit is a day (hourly data) cannot be told from half-months by its
+#' frequency: pass its date-times.
+#'
 #' @section Series off their grid:
-#' The time index of a series whose start lies off the series' grid, by
-#' more than `getOption("ts.eps")` as R's own [start()] judges it, gets a
-#' warning of class `"plovenix_warning_off_grid"` (a `"plovenix_warning"`):
-#' `cycle()` rounds such a start onto the grid, so its quarters and those
-#' of the index can differ. The warning says where `cycle()` puts the start,
-#' how to build the series on its grid, `ts(..., start = c(year, period))`,
-#' and that the dates can be passed instead. A series on its grid gets no
-#' warning.
+#' The time index of a series on the quarters whose start lies off the
+#' series' grid, by more than `getOption("ts.eps")` as R's own [start()]
+#' judges it, gets a warning of class `"plovenix_warning_off_grid"` (a
+#' `"plovenix_warning"`): `cycle()` rounds such a start onto the grid, so
+#' its quarters and those of the index can differ. The warning says where
+#' `cycle()` puts the start, how to build the series on its grid,
+#' `ts(..., start = c(year, period))`, and that the dates can be passed
+#' instead. A series on its grid gets no warning.
 #'
 #' @section Classed input:
 #' Other classes are checked as [quarter_position()] checks them (see its
@@ -143,6 +200,17 @@
 #' as.vector(q)
 #' as.vector(cycle(off))
 #'
+#' # A daily index is not on the quarters: pass the dates
+#' daily <- ts(1:365, start = 2010, frequency = 365)
+#' q <- quarter_number(time(daily))
+#' days <- seq(as.Date("2010-01-01"), by = "day", length.out = length(daily))
+#' sum(as.vector(q) != quarter_number(days))
+#'
+#' # Days that lost their class warn; as.Date() gives their quarters
+#' ends <- ifelse(c(TRUE, FALSE), as.Date("2025-05-01"), as.Date("1999-12-31"))
+#' quarter_number(ends)
+#' quarter_number(as.Date(ends, origin = "1970-01-01"))
+#'
 #' # A shifted index is data, not a series' own index: pass its values
 #' shifted <- time(UKgas) + 0.25
 #' try(quarter_number(shifted))
@@ -158,6 +226,11 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
     eps <- getOption("ts.eps")
     if (is.double(eps) && length(eps) == 1L && !is.na(eps) && eps >= 0 &&
         eps < 0.125 && !is.object(eps)) {
+      # check_days() in line: day counts without their class.
+      if (length(x) && (x[[1L]] >= day_count_min || x[[1L]] <= -day_count_min) &&
+          !is.na(x[[1L]])) {
+        warn_day_counts(x, sys.call())
+      }
       return(.Call(plovenix_rcpp_qtnumber, x, eps))
     }
   }
@@ -165,12 +238,14 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
   form <- checked_form(type, fiscal_start, call)
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
-    days <- calendar_days(x)
+    days <- calendar_days(x, call)
     if (!is.null(days)) return(quarters_of_days(days, form))
   }
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_number", call)
     if (inherits(x, "ts")) warn_off_grid(x, call)
+  } else {
+    check_days(x, call)
   }
   if (form$type == "quarter" && form$fiscal_start == 1L) {
     return(.Call(plovenix_rcpp_qtnumber, x, eps))
@@ -179,25 +254,61 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
 }
 
 # The days, or seconds in UTC, of a date or date-time `x`, and how many of
-# them make a day; NULL where `x` is neither. Other time zones go through
-# R's own conversion to the local date.
-calendar_days <- function(x) {
-  if (inherits(x, "POSIXct")) {
+# them make a day; NULL where `x` is neither. How a class is read comes
+# from its row of class_rules. Other time zones go through R's own
+# conversion to the local date. What holds no numbers, or converts to no
+# date, is refused in the name of `call`.
+calendar_days <- function(x, call) {
+  reads <- calendar_reading(x)
+  if (is.null(reads)) return(NULL)
+  if (reads != "fields") check_calendar_storage(x, call)
+  if (reads == "seconds") {
     tz <- attr(x, "tzone")[1L]
     if (!is.null(tz) && tz %in% c("UTC", "GMT")) {
       return(list(values = unclass(x), per_day = 86400L))
     }
-    x <- as.POSIXlt(x)
+    lt <- as.POSIXlt(x)
+    if (!inherits(lt, "POSIXlt")) refuse_calendar(x, "as.POSIXlt()", "POSIXlt", lt, call)
+    x <- lt
+    reads <- "fields"
   }
-  if (inherits(x, "POSIXlt")) {
+  if (reads == "fields") {
     days <- as.Date(x)
+    if (!inherits(days, "Date")) refuse_calendar(x, "as.Date()", "Date", days, call)
+    check_calendar_storage(days, call, x)
     names(days) <- names(x)
     return(list(values = unclass(days), per_day = 1L))
   }
-  if (inherits(x, c("Date", "yearquarter", "yearmonth"))) {
-    return(list(values = unclass(x), per_day = 1L))
+  list(values = unclass(x), per_day = 1L)
+}
+
+# A date class whose values are not numbers (text, a list) counts nothing.
+check_calendar_storage <- function(values, call, x = values) {
+  type <- typeof(values)
+  if (type %in% c("double", "integer", "logical")) return(invisible())
+  cls <- class(x)[[1L]]
+  stop_plovenix("class", sprintf(paste0(
+    "`x` has class \"%s\", but holds values of type \"%s\", not the numbers ",
+    "of a date or date-time.\nBuild dates from text with `as.Date()` or ",
+    "`as.POSIXct()`: `as.Date(unclass(x))` for a Date holding text."
+  ), cls, type), call, class_name = cls, type = type)
+}
+
+# A date-time whose own method converts it to something else has no
+# calendar date that quarter_number() can trust.
+refuse_calendar <- function(x, method, want, got, call) {
+  cls <- class(x)[[1L]]
+  own <- if (method == "as.POSIXlt()") {
+    paste("its seconds as R's own POSIXct reads them, use",
+          "`quarter_number(.POSIXct(unclass(x), attr(x, \"tzone\")))`")
+  } else {
+    paste("its fields as R's own POSIXlt reads them, use",
+          "`quarter_number(base::as.Date.POSIXlt(x))`")
   }
-  NULL
+  stop_plovenix("class", sprintf(paste0(
+    "`x` has class \"%s\", whose `%s` method gives an object of class \"%s\", ",
+    "not a %s, so its calendar dates are unknown.\nFor the quarters of %s."
+  ), cls, method, class(got)[[1L]], want, own), call, class_name = cls)
 }
 
 quarters_of_days <- function(days, form) {
@@ -241,8 +352,9 @@ quarter_label <- function(year, quarter, like = year) {
 # as start() judges it; cycle() rounds such a start onto the grid.
 warn_off_grid <- function(x, call) {
   tsp <- attr(x, "tsp")
-  eps <- checked_ts_eps(getOption("ts.eps", 1e-5), call)
+  eps <- ts_eps(call)
   frequency <- tsp[[3L]]
+  if (!on_quarters(frequency, eps)) return(warn_off_quarters(frequency, call))
   periods <- tsp[[1L]] * frequency
   if (abs(frequency - round(frequency)) >= eps || abs(periods - round(periods)) < eps) {
     return(invisible())
@@ -263,5 +375,22 @@ warn_off_grid <- function(x, call) {
     ), format(tsp[[1L]], digits = 10L), round(frequency), period, year, year,
     period, round(frequency)),
     call, start = tsp[[1L]], grid_start = c(year, period)
+  ))
+}
+
+# Warns where `x` is the time index of a series whose frequency puts no
+# quarter boundary on its grid (on_quarters()): its decimal times are then
+# not the calendar dates of its observations.
+warn_off_quarters <- function(frequency, call) {
+  off <- off_quarters(frequency)
+  warning(plovenix_condition(
+    "warning", "off_quarters",
+    sprintf(paste0(
+      "`x` is the time index of a series of frequency %s, which puts no ",
+      "quarter boundary on its grid: %s, so the quarters of its decimal times ",
+      "are not the calendar quarters of its observations.\nPass their dates ",
+      "instead: `quarter_number()` takes a Date or a date-time%s."
+    ), format(frequency, digits = 10L), off[["why"]], off[["dates"]]),
+    call, frequency = frequency
   ))
 }

@@ -57,8 +57,12 @@
 #' A character vector, a list, a data frame, `NULL`, a function or any other
 #' object that is not a logical, integer, double, complex or raw vector is
 #' refused with an error of class `"plovenix_error_type"` that says what to
-#' pass instead: `as.numeric(x)` or `zoo::as.yearqtr(x)` for text, one
-#' column for a data frame. The error is also of class
+#' pass instead: for text, `quarter_number(as.Date(x))` for dates,
+#' `as.numeric(x)` for numbers and `zoo::as.yearqtr(x, format = "%Y Q%q")`
+#' for quarters such as "2020 Q1"; one column for a data frame. A plain
+#' vector of whole numbers all at least 3000 from 0, days that lost their
+#' `Date` class, warns as [quarter_number()] warns (see its section "Day
+#' counts without their class"). The error is also of class
 #' `"Rcpp::not_compatible"`, as errors of the package's native code are, so
 #' that handlers written for it go on working, and its field `type` holds
 #' the type of `x`.
@@ -69,8 +73,8 @@
 #'   (see "Other types").
 #' @return A double vector of the same length as `x`. A double `x` keeps all
 #'   of its attributes (names, dimensions, `ts` attributes, class), except
-#'   the class of zoo's decimal times (see "Classed input"). A coerced `x`
-#'   keeps what R's coercion keeps, which is more than [as.double()] keeps:
+#'   the class of zoo's decimal times (see "Classed input"). A coerced
+#'   `x` keeps what R's coercion keeps, which is more than [as.double()] keeps:
 #'   the names of a named integer vector stay, for instance.
 #'
 #'   The values lie in \[1, 5\], and 5 is reached: a fraction just below 1,
@@ -80,8 +84,9 @@
 #'   rounding error gives positions just off them: `time()` of a monthly
 #'   series from April 2018 holds 2041.2499999999998 for April 2041, whose
 #'   position is 1.9999999999991. For the quarter numbers use
-#'   [quarter_number()], which counts a value within `getOption("ts.eps")`
-#'   of a boundary as on it, not `floor()` or `round()` of the positions.
+#'   [quarter_number()], which counts a value within
+#'   `getOption("ts.eps")` of a boundary as on it, not `floor()` or
+#'   `round()` of the positions.
 #'
 #'   Before R 4.5 every call also allocates the 2.5 KB of R's random-number
 #'   seed: see "Random numbers" in [plovenix-package].
@@ -125,6 +130,9 @@
 quarter_position <- function(x) {
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_position", sys.call())
+  } else if (length(x) && (x[[1L]] >= day_count_min || x[[1L]] <= -day_count_min) &&
+      !is.na(x[[1L]])) {
+    warn_day_counts(x, sys.call())
   }
   .Call(plovenix_rcpp_qtcopy, x)
 }

@@ -177,6 +177,10 @@
 set_quarter_position <- function(x) {
   if (!is.double(x) || is.object(x)) {
     check_input(x, "set_quarter_position", sys.call())
+  } else if (length(x) && (x[[1L]] >= day_count_min || x[[1L]] <= -day_count_min) &&
+      !is.na(x[[1L]])) {
+    # Before the rewrite, so that a handler can keep the days.
+    warn_day_counts(x, sys.call())
   }
   res <- .Call(plovenix_rcpp_qtback, x)
   # The result is x itself exactly where x was rewritten; the library

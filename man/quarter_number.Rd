@@ -81,6 +81,27 @@ starts off its grid in the same way: \code{quarter_number()} of its time index
 warns (see "Series off their grid").
 }
 
+\section{Day counts without their class}{
+
+\code{ifelse()}, \code{sapply()} and \code{c()} with numbers drop a \code{Date}'s class and
+leave its count of days since 1970-01-01, which as a decimal time is
+read as a year: 20209 is quarter 1, label "20209 Q1". A plain numeric
+vector, without a class, whose values are all whole numbers at least
+3000 from 0 gets a warning of class \code{"plovenix_warning_day_counts"} (a
+\code{"plovenix_warning"}) that names \code{as.Date(x)} (before R 4.3,
+\code{as.Date(x, origin = "1970-01-01")}), with the smallest and largest
+value in its field \code{range}. The decimal times users hold are years below
+3000, while the days of dates from 1978-03-20 on, and before 1961-10-15,
+are at least 3000 from 0; a vector holding a fraction, a value nearer to
+0 or none but \code{NA} is not warned, and neither is a classed vector, such
+as a series' time index. The test looks at the first value first, so a
+vector that starts with a decimal time is never read twice, and one that
+starts with \code{NA} is not warned. The
+result is that of the numbers as they are. \code{\link[=quarter_position]{quarter_position()}} and
+\code{\link[=set_quarter_position]{set_quarter_position()}} warn alike, as positions of whole numbers are
+all 1.
+}
+
 \section{Dates and date-times}{
 
 A \code{Date} (fractional days included: a day's fraction stays in its day),
@@ -93,6 +114,24 @@ UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
 for every day whose year R can hold; other time zones go through R's own
 \code{\link[=as.POSIXlt]{as.POSIXlt()}}. \code{NA} stays \code{NA}. The result is a plain vector with the
 names of \code{x}. \code{ts.eps} plays no part, but is checked all the same.
+
+R's date-times hold the year less 1900 in an integer, so about 2.1
+billion years either side of year 0: a day or a second beyond those years
+(more than about 7.84e11 days from 1970) gives \code{NA}, as \code{\link[=as.POSIXlt]{as.POSIXlt()}}
+and \code{lubridate::quarter()} give it from R 4.2 on. On R 4.0, whose
+\code{\link[=as.POSIXlt]{as.POSIXlt()}} counts the days of a \code{Date} in an integer, a \code{Date} more
+than 2^31 days (about 5.9 million years) from 1970 comes out on a wrong
+day, and \code{lubridate::quarter()}, which reads that day, gives its quarter
+(2 for \code{as.Date(1e10)}, whose true quarter is 1); \code{quarter_number()}
+gives the true quarter there, and \code{NA} beyond the years R holds.
+
+How each class is read comes from the table of class rules, the same
+table whose date classes \code{\link[=quarter_position]{quarter_position()}} refuses: a class counts as
+the first of its classes there, so data.table's \code{IDate} is read as days
+with or without \code{Date} among its classes. A date whose values are not
+numbers (a \code{Date} holding text or a list), and a date-time whose own
+\code{\link[=as.POSIXlt]{as.POSIXlt()}} or \code{\link[=as.Date]{as.Date()}} method gives no date-time or date, are
+refused with an error of class \code{"plovenix_error_class"}.
 }
 
 \section{The forms}{
@@ -108,16 +147,38 @@ July to September 2025 are the first quarter of 2026. \code{fiscal_start = 12} g
 1.
 }
 
+\section{Series on and off the quarters}{
+
+The time index of a series gives the calendar quarters of its
+observations when its frequency is 1 or 2 (each observation starts a
+quarter), the reciprocal of a whole number (one observation every so
+many years), or a multiple of 4 that counts no days or weeks: quarterly
+(4), monthly (12), half-monthly (24), ten-daily (36) series and the
+like, whose every quarter starts an observation. Other frequencies put
+no quarter boundary on the grid, and the time index of such a series
+gets a warning of class \code{"plovenix_warning_off_quarters"} (a
+\code{"plovenix_warning"}, with the frequency in its field \code{frequency}) that
+says why and to pass the dates: daily series (365, 365.25, 366), whose
+1 April lies at 90/365 = 0.2466 of a year, before the boundary at 0.25;
+weekly ones (52, 365.25 / 7), as a year is not a whole number of weeks;
+a frequency of 7, whose unit is a week; and every other, such as 3, 6 or
+a multiple of 7, 52, 365, 365.25 or 366 (28, 168, 1460, 8760). Refused
+as data, such a series gets the same reason, and advice to pass the dates
+of its observations instead of \code{time(x)}. A frequency of 24 or 48 whose
+unit is a day (hourly data) cannot be told from half-months by its
+frequency: pass its date-times.
+}
+
 \section{Series off their grid}{
 
-The time index of a series whose start lies off the series' grid, by
-more than \code{getOption("ts.eps")} as R's own \code{\link[=start]{start()}} judges it, gets a
-warning of class \code{"plovenix_warning_off_grid"} (a \code{"plovenix_warning"}):
-\code{cycle()} rounds such a start onto the grid, so its quarters and those
-of the index can differ. The warning says where \code{cycle()} puts the start,
-how to build the series on its grid, \code{ts(..., start = c(year, period))},
-and that the dates can be passed instead. A series on its grid gets no
-warning.
+The time index of a series on the quarters whose start lies off the
+series' grid, by more than \code{getOption("ts.eps")} as R's own \code{\link[=start]{start()}}
+judges it, gets a warning of class \code{"plovenix_warning_off_grid"} (a
+\code{"plovenix_warning"}): \code{cycle()} rounds such a start onto the grid, so
+its quarters and those of the index can differ. The warning says where
+\code{cycle()} puts the start, how to build the series on its grid,
+\code{ts(..., start = c(year, period))}, and that the dates can be passed
+instead. A series on its grid gets no warning.
 }
 
 \section{Classed input}{
@@ -165,6 +226,17 @@ off <- ts(1:4, start = 2010 + 90 / 365, frequency = 4)
 q <- quarter_number(time(off))
 as.vector(q)
 as.vector(cycle(off))
+
+# A daily index is not on the quarters: pass the dates
+daily <- ts(1:365, start = 2010, frequency = 365)
+q <- quarter_number(time(daily))
+days <- seq(as.Date("2010-01-01"), by = "day", length.out = length(daily))
+sum(as.vector(q) != quarter_number(days))
+
+# Days that lost their class warn; as.Date() gives their quarters
+ends <- ifelse(c(TRUE, FALSE), as.Date("2025-05-01"), as.Date("1999-12-31"))
+quarter_number(ends)
+quarter_number(as.Date(ends, origin = "1970-01-01"))
 
 # A shifted index is data, not a series' own index: pass its values
 shifted <- time(UKgas) + 0.25

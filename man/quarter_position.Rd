@@ -15,8 +15,8 @@ complex values that have imaginary parts). Any other type is an error
 \value{
 A double vector of the same length as \code{x}. A double \code{x} keeps all
 of its attributes (names, dimensions, \code{ts} attributes, class), except
-the class of zoo's decimal times (see "Classed input"). A coerced \code{x}
-keeps what R's coercion keeps, which is more than \code{\link[=as.double]{as.double()}} keeps:
+the class of zoo's decimal times (see "Classed input"). A coerced
+\code{x} keeps what R's coercion keeps, which is more than \code{\link[=as.double]{as.double()}} keeps:
 the names of a named integer vector stay, for instance.
 
 The values lie in [1, 5], and 5 is reached: a fraction just below 1,
@@ -26,8 +26,9 @@ index gives 1, 1.333..., 1.667, 2, ..., and a time index that carries
 rounding error gives positions just off them: \code{time()} of a monthly
 series from April 2018 holds 2041.2499999999998 for April 2041, whose
 position is 1.9999999999991. For the quarter numbers use
-\code{\link[=quarter_number]{quarter_number()}}, which counts a value within \code{getOption("ts.eps")}
-of a boundary as on it, not \code{floor()} or \code{round()} of the positions.
+\code{\link[=quarter_number]{quarter_number()}}, which counts a value within
+\code{getOption("ts.eps")} of a boundary as on it, not \code{floor()} or
+\code{round()} of the positions.
 
 Before R 4.5 every call also allocates the 2.5 KB of R's random-number
 seed: see "Random numbers" in \link{plovenix-package}.
@@ -88,7 +89,7 @@ What to do instead:
 \item \code{difftime}: For a plain number, use \code{as.numeric(x, units = "days")} or another unit.
 \item data.table's \code{ITime}: For hours, use \code{as.integer(x) / 3600}, or \code{data.table::hour(x)} for the hour.
 \item bit64's \code{integer64}: It holds whole numbers only; with bit64 loaded, use \code{as.double(x)}.
-\item \code{ordered} and \code{factor}: For a factor of numbers, use \code{as.numeric(as.character(x))}.
+\item \code{ordered} and \code{factor}: For a factor of dates, such as \code{read.csv()} makes of a column of dates, use \code{quarter_number(as.Date(x))}; for a factor of numbers, \code{as.numeric(as.character(x))}.
 \item \code{mts} and \code{ts}: For the quarter of each observation, use \code{quarter_number(time(x))}; for the quarter positions of its time index, \code{quarter_position(time(x))}. If its values are themselves decimal times, such as a shifted or lagged time index, use \code{quarter_position(as.vector(x))}, as \code{time(x)} would give the quarters of the series' own index.
 \item xts's \code{xts} and zoo's \code{zoo}: For the quarters of its time index, use \code{quarter_number(zoo::index(x))}, which takes dates and date-times as well as decimal times, a yearqtr and a yearmon; for the quarter positions of decimal times, \code{quarter_position(zoo::index(x))}.
 }
@@ -127,8 +128,12 @@ field \code{class_name}; its call is your call to \code{quarter_position()} or
 A character vector, a list, a data frame, \code{NULL}, a function or any other
 object that is not a logical, integer, double, complex or raw vector is
 refused with an error of class \code{"plovenix_error_type"} that says what to
-pass instead: \code{as.numeric(x)} or \code{zoo::as.yearqtr(x)} for text, one
-column for a data frame. The error is also of class
+pass instead: for text, \code{quarter_number(as.Date(x))} for dates,
+\code{as.numeric(x)} for numbers and \code{zoo::as.yearqtr(x, format = "\%Y Q\%q")}
+for quarters such as "2020 Q1"; one column for a data frame. A plain
+vector of whole numbers all at least 3000 from 0, days that lost their
+\code{Date} class, warns as \code{\link[=quarter_number]{quarter_number()}} warns (see its section "Day
+counts without their class"). The error is also of class
 \code{"Rcpp::not_compatible"}, as errors of the package's native code are, so
 that handlers written for it go on working, and its field \code{type} holds
 the type of \code{x}.

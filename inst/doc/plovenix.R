@@ -11,13 +11,18 @@ q <- quarter_position(time(UKgas))
 q[1:8]
 identical(as.vector(q), as.double(cycle(UKgas)))
 
-## ----quarterly-plot, fig.width = 6, fig.height = 3.5, fig.alt = "Quarter positions of the time index of UKgas, which step through 1, 2, 3, 4 in every year, drawn over the cycle of the series."----
-plot(time(UKgas), q, type = "s", xlim = c(1960, 1966), ylim = c(0.5, 4.5),
+## ----quarterly-plot, fig.width = 6, fig.height = 3.5, fig.alt = "The quarter positions of the time index of UKgas from 1960 to 1965 as steps that climb through 1, 2, 3 and 4 in every year and drop back to 1 at each new year, with cycle(UKgas) as a circle at the start of every step."----
+# Plain vectors: plot() of a series and a second series would go to
+# plot.ts(), which draws one against the other
+t <- as.vector(time(UKgas))
+six <- t < 1966
+plot(t[six], as.vector(q)[six], type = "s", ylim = c(0.5, 5.2), yaxt = "n",
      xlab = "time(UKgas)", ylab = "quarter",
      main = "quarter_position(time(UKgas)) and cycle(UKgas)")
-points(time(UKgas), cycle(UKgas), pch = 1)
-legend("bottomright", c("quarter_position()", "cycle()"), lty = c(1, NA),
-       pch = c(NA, 1), bty = "n")
+axis(2, at = 1:4, las = 1)
+points(t[six], as.vector(cycle(UKgas))[six])
+legend("top", c("quarter_position()", "cycle()"), lty = c(1, NA),
+       pch = c(NA, 1), horiz = TRUE, bty = "n")
 
 ## ---- error = TRUE------------------------------------------------------------
 quarter_position(UKgas)
@@ -91,6 +96,17 @@ as.vector(q)
 as.vector(cycle(s))
 on_grid <- ts(1:8, start = c(2010, 2), frequency = 4)
 as.vector(quarter_number(time(on_grid)))
+
+## -----------------------------------------------------------------------------
+daily <- ts(1:365, start = 2010, frequency = 365)
+q <- quarter_number(time(daily))
+days <- seq(as.Date("2010-01-01"), by = "day", length.out = length(daily))
+days[as.vector(q) != quarter_number(days)]
+
+## -----------------------------------------------------------------------------
+ends <- ifelse(c(TRUE, FALSE), as.Date("2025-05-01"), as.Date("1999-12-31"))
+quarter_number(ends)
+quarter_number(as.Date(ends, origin = "1970-01-01"))
 
 ## -----------------------------------------------------------------------------
 df <- data.frame(t = c(2020, 2020.25, 2020.5, 2020.75), sales = 1:4)

@@ -95,6 +95,10 @@ refused_cases <- list(
        label = "a tsp without start and end"),
   list(x = structure(c(1.25, 2.5), class = "ts"), cls = "ts",
        label = "a ts without tsp"),
+  list(x = ts(c(5.5, 6.5, 7.5), start = 2010, frequency = 365.25), cls = "ts",
+       label = "a daily series' data"),
+  list(x = ts(c(5.5, 6.5, 7.5), start = 2010, frequency = 7), cls = "ts",
+       label = "the data of a series of weeks of days"),
   list(x = structure(c(1.5, 2.5), index = 1:2, class = "zoo"), cls = "zoo",
        label = "zoo fixture"),
   list(x = structure(c(1.5, 2.5), index = c(0, 86400), class = c("xts", "zoo")),
@@ -190,6 +194,102 @@ test_that("every refusal message reads as pinned", {
     }, "")
   )
   expect_snapshot(writeLines(messages))
+})
+
+# A POSIXct of the user's whose as.POSIXlt() method gives what it likes.
+foreign_posixct <- function(gives) {
+  env <- environment()
+  cls <- paste0("plovenix_test_", gives)
+  registerS3method("as.POSIXlt", cls, function(x, ...) {
+    lt <- as.POSIXlt(.POSIXct(unclass(x), "America/New_York"))
+    switch(gives, numbers = unclass(x), date = as.Date(lt), lt = lt)
+  }, envir = env)
+  structure(as.numeric(as.POSIXct(c("2020-05-01 12:00", "2020-08-01 12:00",
+                                    "2020-11-01 12:00"), tz = "America/New_York")),
+            class = c(cls, "POSIXct", "POSIXt"), tzone = "America/New_York")
+}
+
+test_that("the date classes that positions refuse are those quarter_number() reads", {
+  # One table says both; each class, and a subclass of it, gives the
+  # quarter of its calendar date, never the quarter of its numbers.
+  days <- c(18383, 18475, 18567)
+  want <- as.integer(as.POSIXlt(.Date(days))$mon %/% 3 + 1)
+  cases <- list(
+    list(x = .Date(days), label = "Date"),
+    list(x = structure(as.integer(days), class = c("IDate", "Date")), label = "IDate"),
+    list(x = structure(as.integer(days), class = "IDate"), label = "IDate without Date"),
+    list(x = structure(days, class = c("yearquarter", "vctrs_vctr")), label = "yearquarter"),
+    list(x = structure(days, class = c("yearmonth", "vctrs_vctr")), label = "yearmonth"),
+    list(x = .POSIXct(days * 86400 + 3600, "UTC"), label = "POSIXct in UTC"),
+    list(x = .POSIXct(days * 86400 + 3600, "Asia/Tokyo"), label = "POSIXct in Tokyo"),
+    list(x = as.POSIXlt(.POSIXct(days * 86400 + 3600, "UTC")), label = "POSIXlt"),
+    list(x = foreign_posixct("lt"), label = "a POSIXct whose own as.POSIXlt() is kept")
+  )
+  read <- plovenix:::calendar_rules$class
+  for (case in cases) {
+    expect_identical(quarter_number(case$x), want, label = case$label)
+    for (fn in both) {
+      err <- tryCatch(match.fun(fn)(case$x), error = identity)
+      expect_s3_class(err, "plovenix_error_class")
+      expect_true(err$class_name %in% read, label = paste(fn, case$label))
+    }
+  }
+  # The refused classes that are not read are those of every function.
+  refused <- plovenix:::rules_of("quarter_number")$class
+  expect_identical(intersect(refused, read), character())
+  expect_setequal(union(refused, read),
+                  plovenix:::class_rules$class[plovenix:::class_rules$refused_by == "all"])
+})
+
+test_that("a date class that holds no numbers or converts to no date is refused", {
+  cases <- list(
+    list(x = structure("2020-01-01", class = "Date"), cls = "Date", type = "character",
+         label = "a Date holding text"),
+    list(x = structure(list(1), class = "Date"), cls = "Date", type = "list",
+         label = "a Date holding a list"),
+    list(x = structure("2020-01-01", class = c("IDate", "Date")), cls = "IDate",
+         type = "character", label = "an IDate holding text"),
+    list(x = structure("1", class = c("POSIXct", "POSIXt"), tzone = "UTC"), cls = "POSIXct",
+         type = "character", label = "a POSIXct in UTC holding text"),
+    list(x = structure(list(1), class = c("POSIXct", "POSIXt")), cls = "POSIXct",
+         type = "list", label = "a POSIXct in the local zone holding a list"),
+    list(x = foreign_posixct("numbers"), cls = "plovenix_test_numbers", type = NULL,
+         label = "a POSIXct whose as.POSIXlt() gives numbers"),
+    list(x = foreign_posixct("date"), cls = "plovenix_test_date", type = NULL,
+         label = "a POSIXct whose as.POSIXlt() gives a Date")
+  )
+  messages <- character()
+  for (case in cases) {
+    before <- serialize(case$x, NULL)
+    err <- tryCatch(quarter_number(case$x, type = "label"), error = identity)
+    expect_s3_class(err, c("plovenix_error_class", "plovenix_error", "error", "condition"),
+                    exact = TRUE)
+    expect_identical(err$class_name, case$cls, label = case$label)
+    expect_identical(err$type, case$type, label = case$label)
+    expect_identical(conditionCall(err), quote(quarter_number(case$x, type = "label")),
+                     label = case$label)
+    expect_identical(serialize(case$x, NULL), before, label = case$label)
+    messages <- c(messages, paste0("[", case$label, "]\n", conditionMessage(err)))
+  }
+  # The advice for a foreign as.POSIXlt() gives the quarters of its seconds.
+  x <- foreign_posixct("numbers")
+  expect_identical(quarter_number(.POSIXct(unclass(x), attr(x, "tzone"))), 2:4)
+  expect_snapshot(writeLines(messages))
+})
+
+test_that("the advice for dates written as text gives their quarters", {
+  text <- c("2020-03-31", "2020-04-01", "2021-12-31")
+  want <- c(1L, 2L, 4L)
+  for (x in list(text, factor(text), factor(text, ordered = TRUE))) {
+    err <- tryCatch(quarter_number(x), error = identity)
+    expect_match(conditionMessage(err), "`quarter_number(as.Date(x))`", fixed = TRUE)
+    expect_false(grepl("zoo::as.yearqtr(x)`", conditionMessage(err), fixed = TRUE))
+    expect_identical(quarter_number(as.Date(x)), want)
+  }
+  skip_if_not_installed("zoo")
+  # The format the advice gives reads quarters, and no ISO date as one.
+  got <- zoo::as.yearqtr(c("2020 Q1", "2021 Q4", "2020-03-31"), format = "%Y Q%q")
+  expect_identical(quarter_number(got), c(1L, 4L, NA))
 })
 
 # The real classes of packages that plovenix only suggests; the fixtures

@@ -297,7 +297,7 @@ test_that("the index of a series that starts off its grid warns, on its grid not
   on_grid <- list(
     off(c(2010, 2), 4), off(c(2018, 4), 12), off(2010.25 + 1e-7, 4),
     aggregate(window(co2, start = c(1960, 1)), nfrequency = 4),
-    off(2010 + 90 / 365, 365.25), off(2010.3, 1 / 3)
+    off(2010.3, 1 / 3)
   )
   for (s in on_grid) expect_warning(quarter_number(time(s)), NA)
   # ts.eps decides, as it does for start().
@@ -309,4 +309,77 @@ test_that("the off-grid warning reads as pinned", {
   quarterly <- ts(1:4, start = 2010 + 90 / 365, frequency = 4)
   message <- tryCatch(quarter_number(time(quarterly)), warning = conditionMessage)
   expect_snapshot(writeLines(message))
+})
+
+# Frequencies whose grids put no quarter boundary where the calendar has
+# one, and those that do: yearly and half-yearly series, whose observations
+# each start a quarter, and multiples of 4 that count no days or weeks.
+off_quarter_frequencies <- c(365.25, 365, 366, 52, 365.25 / 7, 7, 28, 168, 1460,
+                             8760, 8766, 3, 6, 0.4)
+on_quarter_frequencies <- c(1, 2, 4, 8, 12, 24, 36, 48, 1 / 2, 1 / 5)
+
+test_that("the index of a series whose grid is off the quarters warns, once", {
+  for (f in off_quarter_frequencies) {
+    for (start in list(2010, 2010 + 90 / 365)) {
+      s <- ts(seq_len(20), start = start, frequency = f)
+      label <- paste("frequency", f, "from", start[[1]])
+      w <- tryCatch(quarter_number(time(s), "year.quarter"), warning = identity)
+      expect_s3_class(w, c("plovenix_warning_off_quarters", "plovenix_warning", "warning"))
+      expect_identical(w$frequency, f, label = label)
+      expect_identical(conditionCall(w), quote(quarter_number(time(s), "year.quarter")),
+                       label = label)
+      expect_match(conditionMessage(w), "takes a Date", fixed = TRUE, label = label)
+      warned <- 0L
+      withCallingHandlers(quarter_number(time(s)), warning = function(w) {
+        warned <<- warned + 1L
+        invokeRestart("muffleWarning")
+      })
+      expect_identical(warned, 1L, label = label)
+    }
+  }
+  for (f in on_quarter_frequencies) {
+    s <- ts(seq_len(20), start = 2010, frequency = f)
+    expect_warning(quarter_number(time(s)), NA, label = paste("frequency", f))
+  }
+})
+
+test_that("on the quarters, an index's quarters are those of its periods' months", {
+  # Each observation of a grid of f periods a year starts in month
+  # (period - 1) * 12 / f, the months being the calendar's; f = 1 and 2
+  # observations start a quarter, the others share one.
+  for (f in c(1, 2, 4, 8, 12, 24, 36, 48)) {
+    s <- ts(seq_len(40 * f), start = c(1990, 1), frequency = f)
+    month <- (as.integer(cycle(s)) - 1) * 12 / f
+    want <- as.integer(floor(month) %/% 3 + 1)
+    expect_identical(as.vector(quarter_number(time(s))), want, label = paste("frequency", f))
+  }
+})
+
+test_that("the quarters of a daily or weekly index are not those of its dates", {
+  # What the warning is for: day by day, the decimal times and the dates
+  # disagree near every quarter boundary.
+  first <- as.Date("2010-01-01")
+  cases <- list(
+    list(frequency = 365.25, by = "day", n = 3000L),
+    list(frequency = 365, by = "day", n = 3650L),
+    list(frequency = 52, by = "week", n = 520L),
+    list(frequency = 7, by = "day", n = 700L)
+  )
+  for (case in cases) {
+    s <- ts(seq_len(case$n), start = 2010, frequency = case$frequency)
+    days <- seq(first, by = case$by, length.out = length(s))
+    decimal <- suppressWarnings(as.vector(quarter_number(time(s))))
+    expect_gt(sum(decimal != quarter_number(days)), 0)
+    expect_identical(quarter_number(days), as.integer(as.POSIXlt(days)$mon %/% 3 + 1))
+  }
+})
+
+test_that("the warnings and refusals of series off the quarters read as pinned", {
+  messages <- vapply(c(365.25, 52, 7, 168, 8760, 6), function(f) {
+    s <- ts(1:10, start = 2010, frequency = f)
+    paste0("[frequency ", f, "]\n",
+           tryCatch(quarter_number(time(s)), warning = conditionMessage), "\n",
+           tryCatch(quarter_number(s), error = conditionMessage))
+  }, "")
+  expect_snapshot(writeLines(messages))
 })

@@ -1,0 +1,98 @@
+# Day counts that lost their Date class are not years: a plain numeric
+# vector of whole numbers all 3000 or more from 0 warns, naming as.Date().
+
+dates <- as.Date(c("2025-05-01", "1999-12-31", "2020-02-29"))
+
+# Where the class goes in practice.
+stripped <- list(
+  list(x = ifelse(c(TRUE, FALSE, TRUE), dates, dates + 100), label = "ifelse()"),
+  list(x = sapply(dates, function(d) d + 1), label = "sapply()"),
+  list(x = as.integer(dates), label = "integer days"),
+  list(x = c(as.numeric(dates), NA), label = "with NA after the first"),
+  list(x = as.numeric(as.Date(c("1950-06-01", "1961-10-14"))), label = "before 1961-10-15"),
+  list(x = as.numeric(as.Date("1978-03-20")), label = "the first day from 3000"),
+  list(x = c(a = 18262, b = 20209), label = "named"),
+  list(x = matrix(c(18262, 20209, 19000, 19500), 2), label = "a matrix")
+)
+
+# Decimal times, whole years among them, and numbers that are not all days.
+not_days <- list(
+  list(x = c(2020, 2021, 2022), label = "whole years"),
+  list(x = c(1999.25, 2000.5), label = "decimal years"),
+  list(x = 2999, label = "a year just below 3000"),
+  list(x = c(-2999, -2000), label = "negative years"),
+  list(x = c(18262, 2020), label = "a day count then a year"),
+  list(x = c(18262.5, 18263), label = "a fraction among them"),
+  list(x = c(3000, -3000), label = "both signs"),
+  list(x = c(18262, Inf), label = "an infinite value"),
+  list(x = c(Inf, -Inf), label = "infinite values"),
+  list(x = c(NA, NA_real_), label = "NA"),
+  list(x = numeric(), label = "empty"),
+  list(x = c(2020L, 2021L), label = "integer years"),
+  list(x = as.raw(c(0, 255)), label = "raw")
+)
+
+calls <- list(
+  quarter_number = function(x) quarter_number(x),
+  label = function(x) quarter_number(x, type = "label"),
+  quarter_position = function(x) quarter_position(x),
+  set_quarter_position = function(x) {
+    x <- unserialize(serialize(x, NULL))
+    suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")
+  }
+)
+
+test_that("day counts without their class warn in every function, other numbers not", {
+  for (fn in names(calls)) {
+    for (case in stripped) {
+      label <- paste(fn, case$label)
+      w <- tryCatch(calls[[fn]](case$x), warning = identity)
+      expect_s3_class(w, c("plovenix_warning_day_counts", "plovenix_warning", "warning"))
+      expect_match(conditionMessage(w), "as.Date(x)", fixed = TRUE, label = label)
+      expect_identical(w$range, as.double(range(case$x, na.rm = TRUE)), label = label)
+    }
+    for (case in not_days) {
+      expect_warning(calls[[fn]](case$x), NA, label = paste(fn, case$label))
+    }
+  }
+  # The warning is in the name of the user's call, and the values are those
+  # of the numbers as they are: a warning, not a refusal.
+  x <- stripped[[1]]$x
+  w <- tryCatch(quarter_number(x), warning = identity)
+  expect_identical(conditionCall(w), quote(quarter_number(x)))
+  expect_identical(suppressWarnings(quarter_number(x)), rep(1L, 3))
+  expect_identical(quarter_number(as.Date(x, origin = "1970-01-01")),
+                   as.integer(as.POSIXlt(as.Date(x, origin = "1970-01-01"))$mon %/% 3 + 1))
+})
+
+test_that("the day counts' advice gives the quarters of the dates", {
+  for (case in stripped) {
+    x <- as.Date(case$x, origin = "1970-01-01")
+    want <- as.integer(as.POSIXlt(x)$mon %/% 3 + 1)
+    expect_identical(as.vector(quarter_number(x)), want, label = case$label)
+  }
+})
+
+test_that("a series' own index and classed numbers do not warn", {
+  cases <- list(
+    list(x = time(ts(1:8, start = c(18262, 1), frequency = 4)), label = "a far time index"),
+    list(x = structure(c(3000, 3001), class = "yearqtr"), label = "yearqtr"),
+    list(x = structure(c(18262, 20209), class = "odd"), label = "a class of the user's")
+  )
+  for (case in cases) {
+    expect_warning(quarter_number(case$x), NA, label = case$label)
+    expect_warning(quarter_position(case$x), NA, label = case$label)
+  }
+})
+
+test_that("set_quarter_position() warns before it rewrites the days", {
+  x <- c(18262, 20209) + 0
+  kept <- tryCatch(set_quarter_position(x), plovenix_warning_day_counts = function(w) x)
+  expect_identical(kept, c(18262, 20209))
+  expect_identical(x, c(18262, 20209))
+})
+
+test_that("the day-count warning reads as pinned", {
+  x <- ifelse(c(TRUE, FALSE), as.Date("2025-05-01"), as.Date("1999-12-31"))
+  expect_snapshot(writeLines(tryCatch(quarter_number(x), warning = conditionMessage)))
+})
