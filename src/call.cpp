@@ -275,9 +275,9 @@ extern "C" attribute_visible SEXP plovenix_kernel_path() {
 // entry() raises, nothing here throws, and no C++ object with a destructor
 // is alive where R may raise an error (the result's allocation, an ALTREP
 // class's own methods), so this entry needs neither Rcpp's handlers nor
-// its scope; such an error leaves nothing the caller
-// holds changed. An ALTREP vector, such as a compact sequence, is read in
-// chunks through its region method, which leaves it as it was.
+// its scope; such an error leaves nothing the caller holds changed. An
+// ALTREP vector, such as a compact sequence, is read in chunks through its
+// region method, which leaves it as it was.
 namespace {
 
 R_xlen_t get_region(SEXP x, R_xlen_t i, R_xlen_t n, int *buf) {
