@@ -92,7 +92,7 @@ test check: deps $(TARBALL)  ## README's test command: R CMD check of the tarbal
 # qemu-user, for Windows under wine; and the R test suite once per path.
 # Each target installs the Debian packages it lacks and ends on one summed
 # "N passed, N failed" line.
-KERNEL_SRC    := $(wildcard src/kernel*.cpp)
+KERNEL_SRC    := $(wildcard src/kernel*.cpp) src/calendar.cpp
 KERNEL_FLAGS  := -std=c++11 -O2 -Wall -Wextra -pedantic -Isrc
 KERNEL_TEST   := tests/kernel/kernel_paths.cpp
 KERNEL_BUILD  := tests/kernel/build
@@ -102,7 +102,7 @@ KERNEL_FORCED := sse4.1 avx2+fma bogus
 WINE_PREFIX   := /tmp/plovenix-wine-$(shell id -u)
 KPATHS_DIR    := $(CURDIR)/.kernel-paths
 
-tests/kernel/kernel-paths: $(KERNEL_TEST) $(KERNEL_SRC) $(wildcard src/kernel*.h)
+tests/kernel/kernel-paths: $(KERNEL_TEST) $(KERNEL_SRC) $(wildcard src/kernel*.h src/calendar*.h)
 	$(CXX) $(KERNEL_FLAGS) -o $@ $(KERNEL_TEST) $(KERNEL_SRC)
 
 export KERNEL_FLAGS KERNEL_TEST KERNEL_SRC KERNEL_BUILD KERNEL_FORCED WINE_PREFIX KPATHS_DIR

@@ -78,19 +78,9 @@ median_ratio <- function(a, b, rounds, inputs) {
   interleaved_medians(list(a = a, b = b), rounds, inputs, "b")$ratio[["a"]]
 }
 
-# The kernel's path as the package reports it; where the installed build
-# cannot report it, as this CPU's flags suggest it, and said to be so.
+# The kernel's path, as the package reports the one it chose.
 kernel_path <- function() {
-  entry <- tryCatch(getNativeSymbolInfo("plovenix_kernel_path", "plovenix"),
-                    error = function(e) NULL)
-  if (!is.null(entry)) return(sprintf("takes its %s path", .Call(entry)))
-  flags <- tryCatch({
-    info <- readLines("/proc/cpuinfo")
-    strsplit(sub(".*: ", "", grep("^(flags|Features)", info, value = TRUE)[1]), " ")[[1]]
-  }, error = function(e) character())
-  path <- if (all(c("avx2", "fma") %in% flags)) "avx2+fma" else
-    if ("sse4_1" %in% flags) "sse4.1" else if ("asimd" %in% flags) "neon" else "scalar"
-  sprintf("would take its %s path by this CPU's flags", path)
+  sprintf("takes its %s path", .Call(getNativeSymbolInfo("plovenix_kernel_path", "plovenix")))
 }
 
 # The machine, the R release and the kernel's path, for a document.

@@ -1,36 +1,28 @@
 // The calendar part of the kernel: from a day count to its calendar month
 // and year, then to the quarter and year of a year that starts in any
-// month, and to that quarter's first and last days.
+// month, and to that quarter's first and last days. The days of the window
+// (calendar_days.h) go through the lanes of the kernel's path where it has
+// them, the rest through the portable loops here.
 
 #include "calendar.h"
 
 #include <climits>
-#include <cstring>
 
+#include "calendar_days.h"
 #include "kernel.h"
-
-#if PLOVENIX_X86_PATHS
-#include <immintrin.h>
-#endif
 
 namespace plovenix {
 
 namespace {
 
-// Days are counted in years that start on 1 March, so that the leap day
-// ends each year; January and February close the year before. From
-// 1900-03-01 to 2100-02-28 every fourth such year ends on a leap day, so
-// there the year and the day within it come from two divisions of small
-// numbers by constants, and the quarter from a table by that day. Other
-// days take the 400-year cycle of the Gregorian calendar, 146097 days
-// (Howard Hinnant's days-to-civil arithmetic).
+// Outside the window of calendar_days.h, the 400-year cycle of the
+// Gregorian calendar, 146097 days (Howard Hinnant's days-to-civil
+// arithmetic).
 constexpr std::int64_t to_march_zero = 719468;  // 1970-01-01 less 0000-03-01
 constexpr std::int64_t cycle_days = 146097;
 // Counted from 2^23 cycles before 0000-03-01, every day R's years reach is
 // a positive count, so the division is of an unsigned number.
 constexpr std::int64_t cycles_before = std::int64_t{1} << 23;
-constexpr std::int64_t window_start = -25508;  // 1900-03-01
-constexpr std::uint32_t window_days = 73049;   // to 2100-02-28
 
 // The calendar month (0 is January) and year of the day `days` after
 // 1970-01-01, in the proleptic Gregorian calendar.
@@ -47,23 +39,10 @@ inline civil civil_of(std::int64_t days) {
   const std::uint32_t yoe =
       (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const std::uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::uint32_t mp = (5 * doy + 2) / 153;  // 0 is March
+  const std::uint32_t mp = march_month(doy);
   const std::int64_t year =
       (static_cast<std::int64_t>(era) - cycles_before) * 400 + yoe + (mp >= 10);
-  return {static_cast<int>(mp < 10 ? mp + 2 : mp - 10), year};
-}
-
-// The year from 1 March, counted from 1900, and the day within it of a day
-// `t` days after 1900-03-01 and before 2100-03-01.
-struct window_day {
-  std::uint32_t year, day;
-};
-
-inline window_day in_window(std::uint32_t t) {
-  const std::uint32_t four = t / 1461;
-  const std::uint32_t r = t - four * 1461;
-  const std::uint32_t y = r / 365 - (r == 1460);  // 1460 is the leap day
-  return {four * 4 + y, r - y * 365};
+  return {calendar_month(mp), year};
 }
 
 // The day after 1970-01-01 of the first of March of `year`; the inverse.
@@ -105,7 +84,7 @@ struct fiscal_year {
   int next_year[12];
   int into_quarter[12];
   std::uint8_t day_quarter[366];
-  std::uint8_t day_later[366];
+  std::uint8_t day_next_year[366];
   explicit fiscal_year(int start) {
     for (int m = 0; m < 12; ++m) {
       const int since_start = (m - (start - 1) + 12) % 12;
@@ -114,11 +93,11 @@ struct fiscal_year {
       into_quarter[m] = since_start % 3;
     }
     for (int d = 0; d < 366; ++d) {
-      const int mp = (5 * d + 2) / 153;
-      const int m = mp < 10 ? mp + 2 : mp - 10;
+      const std::uint32_t mp = march_month(d);
+      const int m = calendar_month(mp);
       day_quarter[d] = static_cast<std::uint8_t>(quarter[m]);
       // January and February close the year from 1 March.
-      day_later[d] = static_cast<std::uint8_t>(next_year[m] + (mp >= 10));
+      day_next_year[d] = static_cast<std::uint8_t>(next_year[m] + (mp >= 10));
     }
   }
 };
@@ -142,118 +121,44 @@ inline bool day_of(int v, const day_range &, std::int64_t &day) {
   return v != na_int;
 }
 
+// What the portable loops of one call read: the days R holds, and the
+// year's tables, built once.
+struct call_tables {
+  day_range range;
+  fiscal_year fy;
+  double na_real;
+  call_tables(std::int64_t per_day, const calendar_form &form)
+      : range(held_days(per_day)),
+        fy(form.fiscal_start),
+        na_real(form.na_real) {}
+};
+
+// The portable loops: the calendar quarters, or the years with their
+// quarters, one value at a time.
 template <std::int64_t per_day, typename T>
-void quarters_by(const T *src, int *dst, std::ptrdiff_t n,
-                 const day_range &range, const fiscal_year &fy) {
+void portable_calendar(const T *src, int *dst, std::ptrdiff_t n,
+                       const call_tables &c) {
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     std::int64_t day;
-    if (!day_of<per_day>(src[i], range, day)) {
+    if (!day_of<per_day>(src[i], c.range, day)) {
       dst[i] = na_int;
       continue;
     }
     const auto t = static_cast<std::uint64_t>(day - window_start);
-    dst[i] = t < window_days
-                 ? fy.day_quarter[in_window(static_cast<std::uint32_t>(t)).day]
-                 : fy.quarter[civil_of(day).month];
+    dst[i] =
+        t < window_days
+            ? c.fy.day_quarter[in_window(static_cast<std::uint32_t>(t)).day]
+            : c.fy.quarter[civil_of(day).month];
   }
 }
 
 template <std::int64_t per_day, typename T>
-void quarters(const T *src, int *dst, std::ptrdiff_t n, int start) {
-  quarters_by<per_day>(src, dst, n, held_days(per_day), fiscal_year(start));
-}
-
-#if PLOVENIX_X86_PATHS
-// The quarters of day counts, eight at a time in AVX2 where all eight lie
-// in the window; any other eight go through the scalar loop, with the
-// tables built once for the call, as a date column with NAs sends most
-// groups there. That loop is SSE code, so the upper halves of the
-// registers are cleared before it. In the window, with
-// t days since 1900-03-01, the year from 1 March is (4t + 3) / 1461, the
-// day within it a quarter of the remainder, and the month (5 * day + 2) /
-// 153; so the quarter counted from `start` is (5 * day + 2 + 153 * shift) /
-// 459, modulo 4, plus 1, shift being the months from March to `start`.
-// Each quotient is taken half a unit away from a whole number, where its
-// rounding cannot reach the next; in floats, which hold every number here
-// exactly, eight lanes wide. The days themselves are floored in doubles.
-__attribute__((target("avx2,fma"))) inline __m256 days_since_window(
-    const double *p, __m256d base) {
-  const __m256d a = _mm256_round_pd(_mm256_loadu_pd(p), _MM_FROUND_FLOOR);
-  const __m256d b = _mm256_round_pd(_mm256_loadu_pd(p + 4), _MM_FROUND_FLOOR);
-  const __m128 lo = _mm256_cvtpd_ps(_mm256_sub_pd(a, base));
-  const __m128 hi = _mm256_cvtpd_ps(_mm256_sub_pd(b, base));
-  return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
-}
-
-// Ints are whole days already; those from 2^24 on, NA among them, round to
-// floats that lie outside the window as they do.
-__attribute__((target("avx2,fma"))) inline __m256 days_since_window(
-    const int *p, __m256d base) {
-  const __m256 v = _mm256_cvtepi32_ps(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
-  return _mm256_sub_ps(
-      v, _mm256_set1_ps(static_cast<float>(_mm256_cvtsd_f64(base))));
-}
-
-template <typename T>
-__attribute__((target("avx2,fma"))) void day_quarters_avx2(const T *src,
-                                                           int *dst,
-                                                           std::ptrdiff_t n,
-                                                           int start) {
-  const __m256d base = _mm256_set1_pd(static_cast<double>(window_start));
-  const __m256 zero = _mm256_setzero_ps();
-  const __m256 days = _mm256_set1_ps(window_days);
-  const float shifted = 2.5f + 153.0f * ((15 - start) % 12);
-  const __m256i three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
-  const day_range range = held_days(1);
-  const fiscal_year fy(start);
-  std::ptrdiff_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256 t = days_since_window(src + i, base);
-    const __m256 in = _mm256_and_ps(_mm256_cmp_ps(t, zero, _CMP_GE_OQ),
-                                    _mm256_cmp_ps(t, days, _CMP_LT_OQ));
-    if (_mm256_movemask_ps(in) != 255) {
-      _mm256_zeroupper();
-      quarters_by<1>(src + i, dst + i, 8, range, fy);
-      continue;
-    }
-    const __m256 t4 = _mm256_fmadd_ps(t, _mm256_set1_ps(4), _mm256_set1_ps(3));
-    const __m256 year =
-        _mm256_round_ps(_mm256_fmadd_ps(t4, _mm256_set1_ps(1.0f / 1461),
-                                        _mm256_set1_ps(0.5f / 1461)),
-                        _MM_FROUND_FLOOR);
-    const __m256 r = _mm256_fnmadd_ps(year, _mm256_set1_ps(1461), t4);
-    const __m256 day = _mm256_round_ps(_mm256_mul_ps(r, _mm256_set1_ps(0.25f)),
-                                       _MM_FROUND_FLOOR);
-    const __m256i k = _mm256_cvttps_epi32(_mm256_fmadd_ps(
-        day, _mm256_set1_ps(5.0f / 459), _mm256_set1_ps(shifted / 459)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i),
-                        _mm256_add_epi32(_mm256_and_si256(k, three), one));
-  }
-  _mm256_zeroupper();
-  quarters_by<1>(src + i, dst + i, n - i, range, fy);
-}
-#endif
-
-// Day counts take the vector path that goes with the kernel's.
-template <typename T>
-void day_quarters(const T *src, int *dst, std::ptrdiff_t n, int start) {
-#if PLOVENIX_X86_PATHS
-  if (std::strcmp(kernel_name(), "avx2+fma") == 0)
-    return day_quarters_avx2(src, dst, n, start);
-#endif
-  quarters<1>(src, dst, n, start);
-}
-
-template <std::int64_t per_day, typename T>
-void year_quarters(const T *src, double *dst, std::ptrdiff_t n, int start,
-                   double na) {
-  const day_range range = held_days(per_day);
-  const fiscal_year fy(start);
+void portable_calendar(const T *src, double *dst, std::ptrdiff_t n,
+                       const call_tables &c) {
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     std::int64_t day;
-    if (!day_of<per_day>(src[i], range, day)) {
-      dst[i] = na;
+    if (!day_of<per_day>(src[i], c.range, day)) {
+      dst[i] = c.na_real;
       continue;
     }
     std::int64_t year;
@@ -261,43 +166,69 @@ void year_quarters(const T *src, double *dst, std::ptrdiff_t n, int start,
     const auto t = static_cast<std::uint64_t>(day - window_start);
     if (t < window_days) {
       const window_day w = in_window(static_cast<std::uint32_t>(t));
-      year = 1900 + w.year + fy.day_later[w.day];
-      quarter = fy.day_quarter[w.day];
+      year = 1900 + w.year + c.fy.day_next_year[w.day];
+      quarter = c.fy.day_quarter[w.day];
     } else {
-      const civil c = civil_of(day);
-      year = c.year + fy.next_year[c.month];
-      quarter = fy.quarter[c.month];
+      const civil cv = civil_of(day);
+      year = cv.year + c.fy.next_year[cv.month];
+      quarter = c.fy.quarter[cv.month];
     }
     // As R computes year + quarter / 10, to the bit.
     dst[i] = static_cast<double>(year) + quarter / 10.0;
   }
 }
 
-template <typename T>
-void quarters_of(const T *src, int *dst, std::ptrdiff_t n, calendar_form form) {
-  if (form.per_day == 1)
-    day_quarters(src, dst, n, form.fiscal_start);
-  else
-    quarters<86400>(src, dst, n, form.fiscal_start);
+// The lanes of the kernel's path for each kind of pass.
+auto lanes_for(const calendar_lanes &l, const double *, int *)
+    -> decltype(l.quarters) {
+  return l.quarters;
+}
+auto lanes_for(const calendar_lanes &l, const int *, int *)
+    -> decltype(l.int_quarters) {
+  return l.int_quarters;
+}
+auto lanes_for(const calendar_lanes &l, const double *, double *)
+    -> decltype(l.year_quarters) {
+  return l.year_quarters;
+}
+auto lanes_for(const calendar_lanes &l, const int *, double *)
+    -> decltype(l.int_year_quarters) {
+  return l.int_year_quarters;
 }
 
-template <typename T>
-void year_quarters_of(const T *src, double *dst, std::ptrdiff_t n,
-                      calendar_form form) {
+// The kernel's path takes what its lanes can, and the portable loop the
+// groups they stop at and the tail.
+template <std::int64_t per_day, typename T, typename Out>
+void run_calendar(const T *src, Out *dst, std::ptrdiff_t n,
+                  const calendar_form &form) {
+  const call_tables c(per_day, form);
+  const calendar_lanes *lanes = kernel_calendar();
+  if (lanes == nullptr) return portable_calendar<per_day>(src, dst, n, c);
+  const auto run = lanes_for(*lanes, src, dst);
+  for (std::ptrdiff_t i = 0; i < n;) {
+    i += run(src + i, dst + i, n - i, form);
+    const std::ptrdiff_t rest = n - i < lanes->width ? n - i : lanes->width;
+    portable_calendar<per_day>(src + i, dst + i, rest, c);
+    i += rest;
+  }
+}
+
+// Day counts, or seconds.
+template <typename T, typename Out>
+void calendar_of(const T *src, Out *dst, std::ptrdiff_t n,
+                 const calendar_form &form) {
   if (form.per_day == 1)
-    year_quarters<1>(src, dst, n, form.fiscal_start, form.na_real);
+    run_calendar<1>(src, dst, n, form);
   else
-    year_quarters<86400>(src, dst, n, form.fiscal_start, form.na_real);
+    run_calendar<86400>(src, dst, n, form);
 }
 
 // The day after 1970-01-01 of the first day of the month `months` after
-// January of year 0: days from 1 March to a month's first are (153 * m +
-// 2) / 5, m counted from March.
+// January of year 0.
 inline std::int64_t first_of_month(std::int64_t months) {
   const std::int64_t year = floor_div(months, 12);
   const auto m = static_cast<int>(months - year * 12);
-  const int from_march = m < 2 ? m + 10 : m - 2;
-  return march_first(year - (m < 2)) + (153 * from_march + 2) / 5;
+  return march_first(year - (m < 2)) + march_month_first(months_from_march(m));
 }
 
 // By day of a year from 1 March, the days back to the first day of its
@@ -308,16 +239,15 @@ struct quarter_bounds {
   std::int16_t back[366], ahead[366];
   std::uint8_t back_over_leap[366], ahead_over_leap[366];
   explicit quarter_bounds(const fiscal_year &fy) {
-    auto first_from_march = [](int mp) { return (153 * mp + 2) / 5; };
     for (int d = 0; d < 366; ++d) {
-      const int mp = (5 * d + 2) / 153;
+      const auto mp = static_cast<int>(march_month(d));
       // Months from March of this year to the quarter's first: -2 is
       // January of the year before.
-      const int from = mp - fy.into_quarter[mp < 10 ? mp + 2 : mp - 10];
+      const int from = mp - fy.into_quarter[calendar_month(mp)];
       const int first =
-          from < 0 ? first_from_march(from + 12) - 365 : first_from_march(from);
-      const int next = from + 3 < 12 ? first_from_march(from + 3)
-                                     : 365 + first_from_march(from + 3 - 12);
+          from < 0 ? march_month_first(from + 12) - 365 : march_month_first(from);
+      const int next = from + 3 < 12 ? march_month_first(from + 3)
+                                     : 365 + march_month_first(from + 3 - 12);
       back[d] = static_cast<std::int16_t>(d - first);
       ahead[d] = static_cast<std::int16_t>(next - 1 - d);
       back_over_leap[d] = from < 0;
@@ -372,7 +302,7 @@ void quarter_codes(const T *src, std::int64_t *dst, std::ptrdiff_t n,
   std::int16_t in_four[1461];
   for (std::uint32_t r = 0; r < 1461; ++r) {
     const window_day w = in_window(r);
-    in_four[r] = static_cast<std::int16_t>(4 * (w.year + fy.day_later[w.day]) +
+    in_four[r] = static_cast<std::int16_t>(4 * (w.year + fy.day_next_year[w.day]) +
                                            fy.day_quarter[w.day] - 1);
   }
   for (std::ptrdiff_t i = 0; i < n; ++i) {
@@ -415,22 +345,22 @@ void quarter_codes_of(const T *src, std::int64_t *dst, std::ptrdiff_t n,
 
 void calendar_quarters(const double *src, int *dst, std::ptrdiff_t n,
                        calendar_form form) {
-  quarters_of(src, dst, n, form);
+  calendar_of(src, dst, n, form);
 }
 
 void calendar_quarters(const int *src, int *dst, std::ptrdiff_t n,
                        calendar_form form) {
-  quarters_of(src, dst, n, form);
+  calendar_of(src, dst, n, form);
 }
 
 void calendar_year_quarters(const double *src, double *dst, std::ptrdiff_t n,
                             calendar_form form) {
-  year_quarters_of(src, dst, n, form);
+  calendar_of(src, dst, n, form);
 }
 
 void calendar_year_quarters(const int *src, double *dst, std::ptrdiff_t n,
                             calendar_form form) {
-  year_quarters_of(src, dst, n, form);
+  calendar_of(src, dst, n, form);
 }
 
 void calendar_quarter_days(const double *src, double *dst, std::ptrdiff_t n,

@@ -265,15 +265,21 @@ extern "C" attribute_visible SEXP plovenix_same_vector(SEXP x, SEXP result) {
   return Rf_ScalarLogical(x == result);
 }
 
+// The name of the kernel's path, for the benchmarks and the tests.
+extern "C" attribute_visible SEXP plovenix_kernel_path() {
+  return Rf_mkString(plovenix::kernel_name());
+}
+
 // The quarters of day counts or of seconds in UTC, the years with their
 // quarters, the quarters' first or last days or their labels, for the R
 // function, which has checked every argument and made x a double or
-// integer vector. Nothing here throws, and no C++ object with a destructor
-// is alive where R may raise an error (an allocation, an ALTREP class's own
-// methods), so this entry needs neither Rcpp's handlers nor its scope; such
-// an error leaves nothing the caller holds changed. An ALTREP vector, such
-// as a compact sequence, is read in chunks through its region method,
-// which leaves it as it was.
+// integer vector. But for a forced path's refusal, which entry() raises,
+// nothing here throws, and no C++ object with a destructor is alive where
+// R may raise an error (an allocation, an ALTREP class's own methods), so
+// this entry needs neither Rcpp's handlers nor its scope; such an error
+// leaves nothing the caller holds changed. An ALTREP vector, such as a
+// compact sequence, is read in chunks through its region method, which
+// leaves it as it was.
 namespace {
 
 R_xlen_t get_region(SEXP x, R_xlen_t i, R_xlen_t n, int *buf) {
@@ -397,6 +403,10 @@ void write_labels(SEXP out, const std::int64_t *codes, R_xlen_t n) {
 extern "C" attribute_visible SEXP plovenix_calendar(SEXP x, SEXP per_day,
                                                     SEXP fiscal_start,
                                                     SEXP shape) {
+  // A kernel path forced at build time that cannot run refuses dates too,
+  // with the condition the other entries raise: entry() raises it before
+  // it reads x.
+  if (plovenix::kernel_error()) return entry(x, make::numbers);
   const plovenix::calendar_form form = {Rf_asInteger(per_day),
                                         Rf_asInteger(fiscal_start), NA_REAL};
   const auto what = static_cast<calendar_shape>(Rf_asInteger(shape));

@@ -39,13 +39,14 @@ const kernel_choice &active() {
 
 const kernel_path kernel_paths[] = {
 #if PLOVENIX_X86_PATHS
-    {"avx2+fma", avx2_fma::positions, avx2_fma::numbers, avx2_fma::supported},
-    {"sse4.1", sse41::positions, sse41::numbers, sse41::supported},
+    {"avx2+fma", avx2_fma::positions, avx2_fma::numbers, &avx2_fma::calendar,
+     avx2_fma::supported},
+    {"sse4.1", sse41::positions, sse41::numbers, nullptr, sse41::supported},
 #endif
 #if PLOVENIX_NEON_PATH
-    {"neon", neon::positions, numbers_scalar, always},
+    {"neon", neon::positions, numbers_scalar, nullptr, always},
 #endif
-    {"scalar", positions_scalar, numbers_scalar, always},
+    {"scalar", positions_scalar, numbers_scalar, nullptr, always},
 };
 const std::size_t n_kernel_paths =
     sizeof(kernel_paths) / sizeof(kernel_paths[0]);
@@ -82,6 +83,8 @@ kernel_choice choose_kernel_path(const char *forced, const kernel_path *paths,
 }
 
 const char *kernel_name() { return active().path->name; }
+
+const calendar_lanes *kernel_calendar() { return active().path->calendar; }
 
 const char *kernel_error() {
   const kernel_choice &choice = active();

@@ -4,21 +4,25 @@
 // The arithmetic kernel: plain C++ over double pointers, free of R, so that
 // it can be built, tested and timed on its own (tests/kernel). The
 // routines (call.cpp), the kernel's own files and its test include it. It
-// gives quarter positions and quarter numbers on the paths below.
+// gives quarter positions and quarter numbers on the paths below, and the
+// lanes that the calendar (calendar.h) runs its days through.
 //
 // Paths, fastest first (kernel_paths lists those compiled in), each a row
-// of that table giving both:
-//   avx2+fma  x86-64, taken when the CPU and OS support AVX2 and FMA
+// of that table giving all three:
+//   avx2+fma  x86-64, taken when the CPU and OS support AVX2 and FMA;
+//             the calendar eight days at a time
 //   sse4.1    x86-64, taken when the CPU supports SSE4.1; its quarter
-//             numbers are written in SSE2 operations
+//             numbers are written in SSE2 operations, its calendar is the
+//             portable loop's
 //   neon      AArch64 Advanced SIMD, part of the base architecture; its
-//             quarter numbers are the portable loop's
+//             quarter numbers and calendar are the portable loops'
 //   scalar    the portable loops, everywhere
 // The fastest path the CPU supports is chosen once, on first use. Building
 // with -DPLOVENIX_KERNEL=<name> (sse4.1, scalar, ...) forces the named path
 // instead, fixed at build time, so the library reads no configuration. A
 // forced path that is unknown, or that this CPU cannot run, is reported by
-// kernel_error(), and the portable loops run in its place.
+// kernel_error(), and the portable loops run in its place; the R entries
+// refuse every call then.
 
 #include <cmath>
 #include <cstddef>
@@ -113,13 +117,40 @@ const char *kernel_error();
 
 // ---- The path table, for the dispatcher and the bit-for-bit test ---------
 
+struct calendar_form;  // calendar.h
+
+// A path's lanes for the calendar: from src[0] on, whole groups of `width`
+// values whose days all lie in the calendar's window (calendar_days.h) or
+// are missing, written to dst as calendar_quarters() or
+// calendar_year_quarters() write them. Each returns how many values it
+// wrote: it stops before the first group with a day outside the window and
+// before the last values short of a group, which the calendar's portable
+// loop takes.
+struct calendar_lanes {
+  std::ptrdiff_t width;
+  std::ptrdiff_t (*quarters)(const double *src, int *dst, std::ptrdiff_t n,
+                             const calendar_form &form);
+  std::ptrdiff_t (*int_quarters)(const int *src, int *dst, std::ptrdiff_t n,
+                                 const calendar_form &form);
+  std::ptrdiff_t (*year_quarters)(const double *src, double *dst,
+                                  std::ptrdiff_t n, const calendar_form &form);
+  std::ptrdiff_t (*int_year_quarters)(const int *src, double *dst,
+                                      std::ptrdiff_t n,
+                                      const calendar_form &form);
+};
+
 struct kernel_path {
   const char *name;
   // Same contracts as quarter_positions() and quarter_numbers().
   void (*positions)(const double *src, double *dst, std::ptrdiff_t n);
   void (*numbers)(const double *src, int *dst, std::ptrdiff_t n, double eps);
+  // nullptr where the calendar's portable loop takes every day.
+  const calendar_lanes *calendar;
   bool (*supported)();
 };
+
+// The calendar lanes of the path that kernel_name() names, or nullptr.
+const calendar_lanes *kernel_calendar();
 
 // Fastest first; the last entry is the portable loops, which always run.
 extern const kernel_path kernel_paths[];
@@ -153,6 +184,7 @@ namespace avx2_fma {  // kernel_avx2.cpp
 bool supported();
 void positions(const double *src, double *dst, std::ptrdiff_t n);
 void numbers(const double *src, int *dst, std::ptrdiff_t n, double eps);
+extern const calendar_lanes calendar;
 }  // namespace avx2_fma
 
 namespace sse41 {  // kernel_sse41.cpp

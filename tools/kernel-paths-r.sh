@@ -27,6 +27,10 @@ for p in $paths; do
     install_forced "$p" || exit 1
     grep -F -- "-DPLOVENIX_KERNEL=$p " "$KPATHS_DIR/$p/install.log" | grep -q 'kernel\.cpp' ||
       { echo "FAIL: -DPLOVENIX_KERNEL=$p missing from the kernel's compile line"; exit 1; }
+    # The library runs the path it was forced onto, for dates too.
+    got=$(Rscript -e 'library(plovenix, lib.loc = commandArgs(TRUE)[[1]])' \
+      -e 'cat(.Call(plovenix:::plovenix_kernel_path))' "$KPATHS_DIR/$p/lib")
+    [ "$got" = "$p" ] || { echo "FAIL: the library forced onto $p runs '$got'"; exit 1; }
     Rscript "$here/run-tests.R" "$KPATHS_DIR/$p/lib" >"$KPATHS_DIR/$p/tests.log" 2>&1
   ) &
   pids="$pids $!"

@@ -4,13 +4,15 @@
 // so each vector head and tail is reached. Also checks how a path forced at
 // build time is looked up, and each path's quarter numbers against a
 // reference of its own, written with libm, against known quarters and at
-// and near quarter boundaries.
+// and near quarter boundaries; and each path's calendar lanes and the
+// dispatched calendar against days walked month by month.
 //
 // With --list, prints the names of the paths this CPU supports instead,
 // fastest first.
 
 #include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "calendar.h"
+#include "calendar_days.h"
 #include "kernel.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -253,9 +257,9 @@ void count_nothing(const double *, int *, std::ptrdiff_t, double) {}
 // The choice of path, on a made-up list whose fastest entry is unsupported.
 bool check_choice() {
   const kernel_path paths[] = {
-      {"wide", run_nothing, count_nothing, supported_by_none},
-      {"narrow", run_nothing, count_nothing, supported_by_all},
-      {"portable", run_nothing, count_nothing, supported_by_all}};
+      {"wide", run_nothing, count_nothing, nullptr, supported_by_none},
+      {"narrow", run_nothing, count_nothing, nullptr, supported_by_all},
+      {"portable", run_nothing, count_nothing, nullptr, supported_by_all}};
   struct {
     const char *forced, *path, *error;
   } cases[] = {
@@ -309,6 +313,11 @@ bool check_listed() {
     c.expect(plovenix::find_kernel_path(name, plovenix::kernel_paths,
                                         plovenix::n_kernel_paths) != nullptr,
              std::string(name) + " is missing from the list");
+#if defined(__x86_64__)
+  const kernel_path *avx2 = plovenix::find_kernel_path(
+      "avx2+fma", plovenix::kernel_paths, plovenix::n_kernel_paths);
+  c.expect(avx2 && avx2->calendar, "avx2+fma has no calendar lanes");
+#endif
   return c.report();
 }
 
@@ -544,6 +553,217 @@ bool check_boundaries(const std::string &name, numbers_fn run) {
   return c.report();
 }
 
+// ---- The calendar ----------------------------------------------------------
+
+// The calendar month (0 is January) and year of a run of days, walked month
+// by month from 1970-01-01 with the Gregorian leap rule, and whether R's
+// date-times hold the year: a reference that shares no step with the
+// calendar's arithmetic.
+struct walked_day {
+  int year, month;
+};
+
+bool leap(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+int month_days(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return days[m] + (m == 1 && leap(y));
+}
+
+// Every day from 1 January of `first` to 31 December of `last`, and the
+// count of the first since 1970-01-01.
+std::vector<walked_day> walk(int first, int last, long &first_day) {
+  first_day = 0;
+  for (int y = first; y < 1970; ++y) first_day -= 365 + leap(y);
+  std::vector<walked_day> days;
+  for (int y = first; y <= last; ++y)
+    for (int m = 0; m < 12; ++m)
+      for (int d = month_days(y, m); d > 0; --d) days.push_back({y, m});
+  return days;
+}
+
+int walked_quarter(const walked_day &w, int start) {
+  return (w.month - (start - 1) + 12) % 12 / 3 + 1;
+}
+
+double walked_year_quarter(const walked_day &w, int start) {
+  const int year = w.year + (start != 1 && w.month >= start - 1);
+  return year + walked_quarter(w, start) / 10.0;
+}
+
+// One kind of pass: the input as doubles or ints, in days or seconds.
+struct calendar_case {
+  std::vector<double> doubles;
+  std::vector<int> ints;
+  std::vector<long> day;  // the day of each value; INT_MIN where missing
+  std::int64_t per_day;
+};
+
+// The days of 1890 to 2110 in order, with about one value in ten missing,
+// as doubles, ints, and seconds of each (the ints where an int holds them),
+// the seconds at the first, the middle and the last instants of the day.
+std::vector<calendar_case> calendar_cases(const std::vector<walked_day> &,
+                                          long first_day, std::size_t n) {
+  std::mt19937 rng(2027);
+  const double r_na = from_bits(0x7FF00000000007A2ULL);
+  const double offsets[] = {0, 43200.5, 86399, 86400 - 1e-6};
+  std::vector<calendar_case> cases(4);
+  cases[0].per_day = cases[1].per_day = 1;
+  cases[2].per_day = cases[3].per_day = 86400;
+  for (std::size_t i = 0; i < n; ++i) {
+    const long day = first_day + static_cast<long>(i);
+    const bool missing = rng() % 10 == 0;
+    const long want = missing ? INT_MIN : day;
+    cases[0].doubles.push_back(missing ? r_na : day + 0.25 * (i % 4));
+    cases[0].day.push_back(want);
+    cases[1].ints.push_back(missing ? plovenix::na_int : static_cast<int>(day));
+    cases[1].day.push_back(want);
+    const double second = day * 86400.0 + offsets[i % 4];
+    cases[2].doubles.push_back(missing ? std::nan("") : second);
+    cases[2].day.push_back(want);
+    const double whole = day * 86400.0 + 86399 * (i % 2);
+    if (whole > INT_MIN && whole <= INT_MAX) {
+      cases[3].ints.push_back(missing ? plovenix::na_int
+                                      : static_cast<int>(whole));
+      cases[3].day.push_back(want);
+    }
+  }
+  return cases;
+}
+
+struct calendar_out {
+  std::vector<int> quarters;
+  std::vector<double> years;
+};
+
+// Runs one of the four kinds of pass of a path's lanes, or of the
+// dispatched calendar.
+std::ptrdiff_t run_lanes(const plovenix::calendar_lanes &l,
+                         const calendar_case &k, std::size_t from,
+                         calendar_out &out, bool years,
+                         const plovenix::calendar_form &form) {
+  const auto n = static_cast<std::ptrdiff_t>(k.day.size() - from);
+  if (!k.doubles.empty())
+    return years ? l.year_quarters(&k.doubles[from], &out.years[from], n, form)
+                 : l.quarters(&k.doubles[from], &out.quarters[from], n, form);
+  return years ? l.int_year_quarters(&k.ints[from], &out.years[from], n, form)
+               : l.int_quarters(&k.ints[from], &out.quarters[from], n, form);
+}
+
+void run_dispatched(const calendar_case &k, calendar_out &out, bool years,
+                    const plovenix::calendar_form &form) {
+  const auto n = static_cast<std::ptrdiff_t>(k.day.size());
+  if (!k.doubles.empty()) {
+    if (years)
+      plovenix::calendar_year_quarters(k.doubles.data(), out.years.data(), n,
+                                       form);
+    else
+      plovenix::calendar_quarters(k.doubles.data(), out.quarters.data(), n,
+                                  form);
+  } else if (years) {
+    plovenix::calendar_year_quarters(k.ints.data(), out.years.data(), n, form);
+  } else {
+    plovenix::calendar_quarters(k.ints.data(), out.quarters.data(), n, form);
+  }
+}
+
+bool in_window(long day) {
+  return day >= plovenix::window_start &&
+         day <
+             plovenix::window_start + static_cast<long>(plovenix::window_days);
+}
+
+// Whether value i of a pass is what the walk says, or NA where missing.
+bool calendar_right(const calendar_case &k, const calendar_out &out, bool years,
+                    std::size_t i, const std::vector<walked_day> &walked,
+                    long first_day, const plovenix::calendar_form &form) {
+  const long day = k.day[i];
+  if (years) {
+    const double want =
+        day == INT_MIN ? form.na_real
+                       : walked_year_quarter(
+                             walked[static_cast<std::size_t>(day - first_day)],
+                             form.fiscal_start);
+    return bits(out.years[i]) == bits(want);
+  }
+  const int want =
+      day == INT_MIN
+          ? plovenix::na_int
+          : walked_quarter(walked[static_cast<std::size_t>(day - first_day)],
+                           form.fiscal_start);
+  return out.quarters[i] == want;
+}
+
+// A path's calendar lanes keep their contract: from each point, whole
+// groups, each right, up to a group with a day outside the window or the
+// last values short of a group, with nothing written past them; and the
+// dispatched calendar gets every value right. Every fiscal start, from
+// every offset in a group, so that each edge of the window falls in every
+// lane: a group whose one day outside is its last must stop the lanes.
+bool check_calendar(const std::string &name,
+                    const plovenix::calendar_lanes *lanes) {
+  check c("calendar " + name);
+  long first_day = 0;
+  const std::vector<walked_day> walked = walk(1890, 2110, first_day);
+  const std::vector<calendar_case> cases =
+      calendar_cases(walked, first_day, walked.size());
+  const double r_na = from_bits(0x7FF00000000007A2ULL);
+  const int sentinel_int = -7;
+  const double sentinel_double = sentinel(0);
+  for (const calendar_case &k : cases)
+    for (bool years : {false, true})
+      for (int start = 1; start <= 12; ++start) {
+        const plovenix::calendar_form form = {k.per_day, start, r_na};
+        const std::string label =
+            std::string(k.doubles.empty() ? "ints" : "doubles") +
+            (k.per_day == 1 ? " of days" : " of seconds") +
+            (years ? ", year.quarter" : ", quarter") + ", start " +
+            std::to_string(start);
+        calendar_out out;
+        long wrong = 0;
+        if (lanes) {
+          for (std::size_t offset = 0;
+               offset < static_cast<std::size_t>(lanes->width); ++offset) {
+            out.quarters.assign(k.day.size(), sentinel_int);
+            out.years.assign(k.day.size(), sentinel_double);
+            for (std::size_t i = offset; i < k.day.size();) {
+              const std::ptrdiff_t done =
+                  run_lanes(*lanes, k, i, out, years, form);
+              const std::size_t end = i + static_cast<std::size_t>(done);
+              c.expect(done % lanes->width == 0 && end <= k.day.size(),
+                       label + ": lanes did " + std::to_string(done));
+              for (std::size_t j = i; j < end; ++j)
+                wrong +=
+                    !calendar_right(k, out, years, j, walked, first_day, form);
+              const std::size_t group =
+                  end + static_cast<std::size_t>(lanes->width);
+              bool outside = false;
+              for (std::size_t j = end; j < group && j < k.day.size(); ++j) {
+                outside |= k.day[j] != INT_MIN && !in_window(k.day[j]);
+                wrong += years ? bits(out.years[j]) != bits(sentinel_double)
+                               : out.quarters[j] != sentinel_int;
+              }
+              c.expect(group > k.day.size() || outside,
+                       label + ": lanes stopped at " + std::to_string(end) +
+                           " before a group inside the window");
+              i = group;
+            }
+          }
+          c.expect(wrong == 0, label + ": " + std::to_string(wrong) +
+                                   " lanes wrong or written past");
+        }
+        out.quarters.assign(k.day.size(), sentinel_int);
+        out.years.assign(k.day.size(), sentinel_double);
+        run_dispatched(k, out, years, form);
+        wrong = 0;
+        for (std::size_t i = 0; i < k.day.size(); ++i)
+          wrong += !calendar_right(k, out, years, i, walked, first_day, form);
+        c.expect(wrong == 0,
+                 label + ": " + std::to_string(wrong) + " dispatched wrong");
+      }
+  return c.report();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -579,10 +799,13 @@ int main(int argc, char **argv) {
     tally(copy.report());
     tally(check_numbers(path.name, path.numbers, in));
     tally(check_boundaries(path.name, path.numbers));
+    if (path.calendar) tally(check_calendar(path.name, path.calendar));
   }
   tally(check_dispatch(in, want));
   tally(check_numbers(std::string("dispatched path ") + plovenix::kernel_name(),
                       plovenix::quarter_numbers, in));
+  tally(check_calendar(
+      std::string("dispatched path ") + plovenix::kernel_name(), nullptr));
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
 }

@@ -141,3 +141,24 @@ altrep_fixtures <- local({
     dll
   }
 })
+
+# Days from 1970-01-01 to day d of month m (1 to 12) of year y in the
+# proleptic Gregorian calendar, counted by the leap rule: 365 a year, the
+# leap years between, the days of the months before. Shares no step with
+# the package's own arithmetic, and holds on every R release, as it calls
+# none of R's date code.
+civil_days <- function(y, m, d) {
+  leaps_to <- function(y) y %/% 4 - y %/% 100 + y %/% 400  # leap years in (0, y]
+  leap <- (y %% 4 == 0 & y %% 100 != 0) | y %% 400 == 0
+  before <- c(0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334)[m] + (m > 2 & leap)
+  365 * (y - 1970) + leaps_to(y - 1) - leaps_to(1969) + before + d - 1
+}
+
+# The quarter, and the year with it, of month m (1 to 12) of year y, for a
+# year that starts in month fiscal_start and is named after the calendar
+# year in which it ends.
+civil_quarter <- function(y, m, fiscal_start = 1, type = "quarter") {
+  q <- as.integer((m - fiscal_start) %% 12 %/% 3 + 1)
+  if (type == "quarter") return(q)
+  y + (fiscal_start != 1 & m >= fiscal_start) + q / 10
+}

@@ -72,6 +72,121 @@ test_that("the last days R can hold are the last that get a quarter", {
   expect_identical(quarter_number(x), c(NA, lt_quarter(x[2:3]), NA))
 })
 
+# Each storage the compiled calendar reads, of the same days.
+day_storages <- list(
+  Date = function(days) structure(as.numeric(days) + 0.75, class = "Date"),
+  IDate = function(days) structure(as.integer(days), class = c("IDate", "Date")),
+  UTC = function(days) .POSIXct(days * 86400 + c(0, 86399.5, 43200, 86400 - 1e-6), tz = "UTC")
+)
+
+test_that("groups of eight on the window's edges take the right path", {
+  # Each group is the second of three, at an index the vector loop starts a
+  # group at; the others lie inside the window, so the loop runs.
+  groups <- list(
+    list(days = -25508:-25501, label = "inside, from 1900-03-01"),
+    list(days = -25509:-25502, label = "1900-02-28 first, the rest inside"),
+    list(days = -25512:-25505, label = "across 1900-03-01"),
+    list(days = -25516:-25509, label = "outside, to 1900-02-28"),
+    list(days = 47533:47540, label = "inside, to 2100-02-28"),
+    list(days = 47534:47541, label = "2100-03-01 last, the rest inside"),
+    list(days = 47537:47544, label = "across 2100-03-01"),
+    list(days = c(47534:47540, NA), label = "the window's last days and NA"),
+    list(days = c(NA, -25509, -25508:-25503), label = "NA, 1900-02-28 and the window")
+  )
+  inside <- 20000:20007
+  for (group in groups) {
+    days <- c(inside, group$days, inside)
+    for (storage in names(day_storages)) {
+      x <- day_storages[[storage]](days)
+      for (fs in 1:12) {
+        for (type in c("quarter", "year.quarter")) {
+          expect_identical(quarter_number(x, type, fs), lt_quarter(x, fs, type),
+                           label = paste(group$label, storage, type, fs))
+        }
+      }
+    }
+  }
+})
+
+test_that("one day in ten missing leaves the others' quarters in place", {
+  set.seed(28)
+  days <- sample(-25508:47540, 4000, replace = TRUE)
+  days[sample.int(4000, 400)] <- NA
+  for (storage in names(day_storages)) {
+    x <- day_storages[[storage]](days)
+    for (fs in c(1, 3, 7)) {
+      for (type in c("quarter", "year.quarter")) {
+        expect_identical(quarter_number(x, type, fs), lt_quarter(x, fs, type),
+                         label = paste(storage, type, fs))
+      }
+    }
+  }
+})
+
+test_that("the leap days that end 400-year cycles, and the years without", {
+  # Outside the fast window from 2100 on and before 1900.
+  cycles <- c(-10000, -9600, -400, 0, 400, 1600, 2000, 2400, 2800, 9600, 10000)
+  centuries <- c(-9900, -100, 1700, 1800, 1900, 2100, 2200, 2300, 9900)
+  y <- c(rep(cycles, each = 5), rep(centuries, each = 4))
+  m <- c(rep(c(2, 2, 2, 3, 12), length(cycles)), rep(c(2, 2, 3, 12), length(centuries)))
+  d <- c(rep(c(1, 28, 29, 1, 31), length(cycles)), rep(c(1, 28, 1, 31), length(centuries)))
+  x <- structure(civil_days(y, m, d), class = "Date")
+  for (fs in 1:12) {
+    for (type in c("quarter", "year.quarter")) {
+      want <- civil_quarter(y, m, fs, type)
+      expect_identical(quarter_number(x, type, fs), want, label = paste(type, fs))
+      idate <- structure(as.integer(x), class = c("IDate", "Date"))
+      expect_identical(quarter_number(idate, type, fs), want, label = paste("IDate", type, fs))
+    }
+  }
+})
+
+test_that("year.quarter over 20,000 years, before year 0 too, against the leap rule", {
+  set.seed(29)
+  n <- 20000
+  y <- sample(-10000:10000, n, replace = TRUE)
+  m <- sample(1:12, n, replace = TRUE)
+  # Each quarter's first and last days, and days between.
+  d <- pmin(sample(c(1, 15, 28, 31), n, replace = TRUE),
+            c(31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31)[m])
+  x <- structure(civil_days(y, m, d), class = "Date")
+  for (fs in 1:12) {
+    expect_identical(quarter_number(x, "year.quarter", fs), civil_quarter(y, m, fs, "year.quarter"),
+                     label = paste("year.quarter", fs))
+  }
+  expect_identical(quarter_number(x), civil_quarter(y, m))
+})
+
+test_that("seconds in UTC take the day of their floor, to the last fraction", {
+  # The first day of each quarter from 1850 to 2150 and far out, and
+  # instants on either side of its midnight: a millionth of a second, and
+  # the next double below.
+  y <- rep(c(seq(1850, 2150, by = 10), -5000, 5000), each = 4)
+  m <- rep(c(1, 4, 7, 10), length.out = length(y))
+  midnight <- civil_days(y, m, 1) * 86400
+  below <- ifelse(midnight == 0, -5e-324, midnight - 2^(floor(log2(abs(midnight))) - 52))
+  secs <- c(midnight, midnight - 1e-6, midnight + 1e-6, below)
+  # Far out, a millionth is less than half the spacing of doubles.
+  before <- secs < midnight
+  want <- ifelse(before, civil_quarter(y, (m - 2) %% 12 + 1), civil_quarter(y, m))
+  expect_identical(quarter_number(.POSIXct(secs, tz = "UTC")), want)
+  expect_identical(quarter_number(.POSIXct(c(-5e-324, 5e-324, -0), tz = "UTC")), c(4L, 1L, 1L))
+})
+
+test_that("seconds stored as integers divide down to their day", {
+  x <- c(-1L, -86399L, -86400L, -86401L, 0L, 86399L, 86400L, NA,
+         -2147483647L, 2147483647L, -7948801L, -7948800L)
+  want <- c(4L, 4L, 4L, 4L, 1L, 1L, 1L, NA, 4L, 1L, 3L, 4L)
+  for (n in c(1, 4)) {
+    # Alone, and long enough for the vector loop.
+    got <- quarter_number(.POSIXct(rep(x, n), tz = "UTC"))
+    expect_identical(got, rep(want, n), label = paste(n, "times"))
+  }
+  expect_identical(quarter_number(.POSIXct(-1L, tz = "UTC")), 4L)
+  expect_identical(quarter_number(.POSIXct(rep(-1L, 16), tz = "UTC"), "year.quarter"),
+                   rep(1969.4, 16))
+})
+
 test_that("date-times go by their own time zone", {
   at <- function(x, tz) as.POSIXct(x, tz = tz)
   ny <- at("2025-03-31 23:30", "America/New_York")
