@@ -244,8 +244,8 @@ struct quarter_bounds {
       // Months from March of this year to the quarter's first: -2 is
       // January of the year before.
       const int from = mp - fy.into_quarter[calendar_month(mp)];
-      const int first =
-          from < 0 ? march_month_first(from + 12) - 365 : march_month_first(from);
+      const int first = from < 0 ? march_month_first(from + 12) - 365
+                                 : march_month_first(from);
       const int next = from + 3 < 12 ? march_month_first(from + 3)
                                      : 365 + march_month_first(from + 3 - 12);
       back[d] = static_cast<std::int16_t>(d - first);
@@ -302,8 +302,8 @@ void quarter_codes(const T *src, std::int64_t *dst, std::ptrdiff_t n,
   std::int16_t in_four[1461];
   for (std::uint32_t r = 0; r < 1461; ++r) {
     const window_day w = in_window(r);
-    in_four[r] = static_cast<std::int16_t>(4 * (w.year + fy.day_next_year[w.day]) +
-                                           fy.day_quarter[w.day] - 1);
+    in_four[r] = static_cast<std::int16_t>(
+        4 * (w.year + fy.day_next_year[w.day]) + fy.day_quarter[w.day] - 1);
   }
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     std::int64_t day;
