@@ -165,7 +165,7 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
   form <- checked_form(type, fiscal_start, call)
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
-    days <- calendar_days(x)
+    days <- calendar_days(x, form$fiscal_start)
     if (!is.null(days)) return(quarters_of_days(days, form))
   }
   if (!is.double(x) || is.object(x)) {
@@ -179,25 +179,54 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
 }
 
 # The days, or seconds in UTC, of a date or date-time `x`, and how many of
-# them make a day; NULL where `x` is neither. Other time zones go through
-# R's own conversion to the local date.
-calendar_days <- function(x) {
+# them make a day; NULL where `x` is neither. A date-time in another zone
+# gives, for each time, a day in the same quarter of a year that starts in
+# month `fiscal_start` as its local date.
+calendar_days <- function(x, fiscal_start = 1L) {
   if (inherits(x, "POSIXct")) {
     tz <- attr(x, "tzone")[1L]
+    seconds <- unclass(x)
     if (!is.null(tz) && tz %in% c("UTC", "GMT")) {
-      return(list(values = unclass(x), per_day = 86400L))
+      return(list(values = seconds, per_day = 86400L))
     }
-    x <- as.POSIXlt(x)
+    return(list(values = zone_days(seconds, tz, fiscal_start), per_day = 1L))
   }
   if (inherits(x, "POSIXlt")) {
-    days <- as.Date(x)
-    names(days) <- names(x)
-    return(list(values = unclass(days), per_day = 1L))
+    return(list(values = lt_days(x), per_day = 1L))
   }
   if (inherits(x, c("Date", "yearquarter", "yearmonth"))) {
     return(list(values = unclass(x), per_day = 1L))
   }
   NULL
+}
+
+# Compiled code brackets each local day between the UTC days of the
+# largest offsets any zone can have; R's own conversion, in the zone `tz`
+# as it is now (NULL or "" is the session's), gives the days of the few
+# times whose quarter the bracket leaves open.
+zone_days <- function(seconds, tz, fiscal_start) {
+  if (!is.double(seconds)) storage.mode(seconds) <- "double"
+  days <- .Call(plovenix_zone_days, seconds, fiscal_start)
+  at <- attr(days, "unresolved")
+  if (!is.null(at)) {
+    attr(days, "unresolved") <- NULL
+    days[at] <- lt_days(as.POSIXlt(.POSIXct(seconds[at], tz)))
+  }
+  days
+}
+
+lt_fields <- c("sec", "min", "hour", "mday", "mon", "year")
+
+# The days that format() shows for the components of a POSIXlt, however
+# unnormalised; its zone plays no part in its date.
+lt_days <- function(x) {
+  fields <- unclass(x)[lt_fields]
+  for (i in seq_along(fields)) {
+    if (!is.integer(fields[[i]]) && !is.double(fields[[i]])) {
+      fields[[i]] <- as.double(fields[[i]])
+    }
+  }
+  .Call(plovenix_lt_days, fields, names(x))
 }
 
 quarters_of_days <- function(days, form) {

@@ -288,6 +288,18 @@ void year_quarters_of(const T *src, double *dst, std::ptrdiff_t n,
 
 }  // namespace
 
+std::int64_t days_from_civil(std::int64_t year, int month) {
+  // March is month 0 of the year from 1 March; (153 * m + 2) / 5 days
+  // precede the first of its month m.
+  const int m = month < 2 ? month + 10 : month - 2;
+  return march_first(year - (month < 2)) + (153 * m + 2) / 5;
+}
+
+std::int64_t month_count(std::int64_t day) {
+  const civil c = civil_of(day);
+  return 12 * c.year + c.month;
+}
+
 void calendar_quarters(const double *src, int *dst, std::ptrdiff_t n,
                        calendar_form form) {
   quarters_of(src, dst, n, form);

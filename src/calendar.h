@@ -41,6 +41,14 @@ void calendar_year_quarters(const double *src, double *dst, std::ptrdiff_t n,
 void calendar_year_quarters(const int *src, double *dst, std::ptrdiff_t n,
                             calendar_form form);
 
+// The civil arithmetic that the date-times of zones.cpp share: the day
+// after 1970-01-01 of the first of calendar month `month` (0 is January, 0
+// to 11) of `year`, and the months since January of year 0 of the day
+// `day` after 1970-01-01, 12 * year + month; proleptic Gregorian, for the
+// years R holds and beyond.
+std::int64_t days_from_civil(std::int64_t year, int month);
+std::int64_t month_count(std::int64_t day);
+
 }  // namespace plovenix
 
 #endif

@@ -26,12 +26,14 @@
 #include <Rcpp.h>
 #pragma pop_macro("NDEBUG")
 
+#include <climits>
 #include <cstdio>
 #include <stdexcept>
 
 #include "calendar.h"
 #include "kernel.h"
 #include "r_vectors.h"
+#include "zones.h"
 
 namespace {
 
@@ -327,6 +329,70 @@ extern "C" attribute_visible SEXP plovenix_calendar(SEXP x, SEXP per_day,
     calendar_pass<int>(x, out, form);
   else
     calendar_pass<double>(x, out, form);
+  UNPROTECT(1);
+  return out;
+}
+
+// For a date-time in a zone other than UTC, the days that plovenix_calendar
+// makes its quarters of, for the R function, which has made x a double
+// vector: a day in the local day's quarter for each time, and, as the
+// attribute "unresolved", the positions of those whose quarter the offsets
+// leave open (their day is infinite), which R converts itself. Like
+// plovenix_calendar, it cannot fail but in R's allocations and an ALTREP
+// class's methods, with nothing of ours alive.
+extern "C" attribute_visible SEXP plovenix_zone_days(SEXP x,
+                                                     SEXP fiscal_start) {
+  const R_xlen_t n = XLENGTH(x);
+  SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+  Rf_setAttrib(out, R_NamesSymbol, Rf_getAttrib(x, R_NamesSymbol));
+  const SEXP values = plovenix::unwrapped(x);
+  const double *src = REAL(out);
+  if (ALTREP(values))
+    plovenix::read_values(values, n, REAL(out));
+  else
+    src = REAL_RO(values);
+  const R_xlen_t open = plovenix::bracketed_days(
+      src, REAL(out), n, Rf_asInteger(fiscal_start), NA_REAL);
+  if (open > 0) {
+    const bool wide = n > INT_MAX;
+    SEXP at = PROTECT(Rf_allocVector(wide ? REALSXP : INTSXP, open));
+    const double *days = REAL(out);
+    for (R_xlen_t i = 0, k = 0; k < open; ++i) {
+      if (days[i] != plovenix::unresolved_day) continue;
+      if (wide)
+        REAL(at)[k++] = static_cast<double>(i + 1);
+      else
+        INTEGER(at)[k++] = static_cast<int>(i + 1);
+    }
+    Rf_setAttrib(out, Rf_install("unresolved"), at);
+    UNPROTECT(1);
+  }
+  UNPROTECT(1);
+  return out;
+}
+
+// The days that the components of a POSIXlt show, for the R function,
+// which passes sec, min, hour, mday, mon and year as int or double
+// vectors, and the names to keep. The result is as long as the longest
+// component; the names go on it where they are as long.
+extern "C" attribute_visible SEXP plovenix_lt_days(SEXP fields, SEXP names) {
+  plovenix::lt_field f[6];
+  R_xlen_t n = 0;
+  for (int j = 0; j < 6; ++j) {
+    // DATAPTR_RO() of a compact sequence expands it, and may fail as an
+    // allocation does.
+    const SEXP v = plovenix::unwrapped(VECTOR_ELT(fields, j));
+    const bool ints = TYPEOF(v) == INTSXP;
+    f[j] = {ints ? static_cast<const int *>(DATAPTR_RO(v)) : nullptr,
+            ints ? nullptr : static_cast<const double *>(DATAPTR_RO(v)),
+            XLENGTH(v)};
+    if (f[j].length > n) n = f[j].length;
+  }
+  SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+  if (!Rf_isNull(names) && XLENGTH(names) == n)
+    Rf_setAttrib(out, R_NamesSymbol, names);
+  plovenix::lt_days({f[0], f[1], f[2], f[3], f[4], f[5]}, REAL(out), n,
+                    NA_REAL);
   UNPROTECT(1);
   return out;
 }

@@ -1,0 +1,143 @@
+// Local days of date-times in any time zone, from the bracket of offsets
+// any zone can have, and the days that the fields of a POSIXlt show.
+
+#include "zones.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "calendar.h"
+
+namespace plovenix {
+
+namespace {
+
+// Every offset from UTC that R's conversion can apply, in whole seconds.
+// The tz database's extremes are local mean times, -15:56:08 (Asia/Manila
+// before its 1844 move across the date line) and +15:13:42
+// (America/Metlakatla before 1867); its largest standard and daylight
+// offsets, +14:00 (Pacific/Kiritimati, Apia from 2011), lie within. A
+// POSIX TZ string can say more: -24:59:59 to +25:59:59 with its hour of
+// daylight saving, the range RFC 8536 asks zone files to keep to and the
+// one glibc clamps to. The bracket is that range, so a hand-written TZ
+// is read exactly too; it leaves about 2 % of instants to R.
+constexpr std::int64_t min_offset = -(24 * 3600 + 59 * 60 + 59);
+constexpr std::int64_t max_offset = 25 * 3600 + 59 * 60 + 59;
+constexpr std::int64_t day_seconds = 86400;
+// Beyond this many seconds either way no local day has a year R holds
+// (2^31 years from 1900, about 6.8e16 s), and civil_of() still counts.
+constexpr double far_seconds = 9e16;
+
+inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return q - (q * b > a);
+}
+
+// Quarters counted from year 0, of a year that starts `shift` months
+// after January: months shift to shift + 2 of year 0 are quarter 0.
+inline std::int64_t quarter_count(std::int64_t day, int shift) {
+  return floor_div(month_count(day) - shift, 3);
+}
+
+// The value of a field at i as an int, as R's coercion takes it: a double
+// is truncated, and NaN or one outside an int is NA.
+template <bool recycled>
+inline bool field_at(const lt_field &f, std::ptrdiff_t i, std::int64_t &v) {
+  const std::ptrdiff_t k = recycled ? i % f.length : i;
+  if (f.ints) {
+    v = f.ints[k];
+    return f.ints[k] != INT_MIN;
+  }
+  const double d = f.reals[k];
+  if (!(d > INT_MIN && d < static_cast<double>(INT_MAX) + 1)) return false;
+  v = static_cast<std::int64_t>(d);
+  return true;
+}
+
+// Seconds floored, as format() reads them.
+template <bool recycled>
+inline bool sec_at(const lt_field &f, std::ptrdiff_t i, std::int64_t &v) {
+  const std::ptrdiff_t k = recycled ? i % f.length : i;
+  if (f.ints) {
+    v = f.ints[k];
+    return f.ints[k] != INT_MIN;
+  }
+  const double d = std::floor(f.reals[k]);
+  if (!(d > INT_MIN && d <= INT_MAX)) return false;
+  v = static_cast<std::int64_t>(d);
+  return true;
+}
+
+template <bool recycled>
+void lt_days_by(const lt_fields &f, double *dst, std::ptrdiff_t n, double na) {
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    std::int64_t sec, min, hour, mday, mon, year;
+    if (!(sec_at<recycled>(f.sec, i, sec) &&
+          field_at<recycled>(f.min, i, min) &&
+          field_at<recycled>(f.hour, i, hour) &&
+          field_at<recycled>(f.mday, i, mday) &&
+          field_at<recycled>(f.mon, i, mon) &&
+          field_at<recycled>(f.year, i, year))) {
+      dst[i] = na;
+      continue;
+    }
+    // R's normalisation carries a sec only from below 0 or above 60.
+    if (sec == 60) sec = 59;
+    const std::int64_t carried =
+        floor_div(hour * 3600 + min * 60 + sec, day_seconds);
+    const std::int64_t years = floor_div(mon, 12);
+    const auto month = static_cast<int>(mon - 12 * years);
+    dst[i] = static_cast<double>(days_from_civil(1900 + year + years, month) +
+                                 mday - 1 + carried);
+  }
+}
+
+}  // namespace
+
+std::ptrdiff_t bracketed_days(const double *src, double *dst, std::ptrdiff_t n,
+                              int fiscal_start, double na_real) {
+  const int shift = fiscal_start - 1;
+  std::ptrdiff_t unresolved = 0;
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    const double v = src[i];
+    if (!(v > -far_seconds && v < far_seconds)) {
+      dst[i] = na_real;
+      continue;
+    }
+    // R converts the whole second at or before v, and an offset is whole
+    // seconds, so the local day is that of floor(v) + offset.
+    auto whole = static_cast<std::int64_t>(v);
+    whole -= static_cast<double>(whole) > v;
+    const std::int64_t first = floor_div(whole + min_offset, day_seconds);
+    const std::int64_t last = floor_div(whole + max_offset, day_seconds);
+    // A quarter is a run of days: the local day lies between the two.
+    if (quarter_count(first, shift) == quarter_count(last, shift)) {
+      dst[i] = static_cast<double>(first);
+    } else {
+      dst[i] = unresolved_day;
+      ++unresolved;
+    }
+  }
+  return unresolved;
+}
+
+void lt_days(const lt_fields &fields, double *dst, std::ptrdiff_t n,
+             double na_real) {
+  const lt_field *all[] = {&fields.sec,  &fields.min, &fields.hour,
+                           &fields.mday, &fields.mon, &fields.year};
+  bool recycled = false;
+  for (const lt_field *f : all) {
+    if (f->length == 0) {
+      for (std::ptrdiff_t i = 0; i < n; ++i) dst[i] = na_real;
+      return;
+    }
+    recycled = recycled || f->length != n;
+  }
+  if (recycled)
+    lt_days_by<true>(fields, dst, n, na_real);
+  else
+    lt_days_by<false>(fields, dst, n, na_real);
+}
+
+}  // namespace plovenix
