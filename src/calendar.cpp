@@ -296,6 +296,12 @@ std::int64_t days_from_civil(std::int64_t year, int month) {
 }
 
 std::int64_t month_count(std::int64_t day) {
+  const auto t = static_cast<std::uint64_t>(day - window_start);
+  if (t < window_days) {
+    const window_day w = in_window(static_cast<std::uint32_t>(t));
+    // Months from March of 1900 + w.year.
+    return 12 * (1900 + std::int64_t{w.year}) + 2 + (5 * w.day + 2) / 153;
+  }
   const civil c = civil_of(day);
   return 12 * c.year + c.month;
 }

@@ -40,6 +40,40 @@ inline std::int64_t quarter_count(std::int64_t day, int shift) {
   return floor_div(month_count(day) - shift, 3);
 }
 
+// The first day of every month from 1800 to 2199, and of three after, so
+// that the common years take a lookup where the rest take the arithmetic
+// of days_from_civil(); made once, on first use.
+struct month_starts {
+  static constexpr int first_year = 1800;
+  static constexpr int months = 400 * 12;
+  int day[months + 3];
+  month_starts() {
+    for (int k = 0; k < months + 3; ++k)
+      day[k] = static_cast<int>(days_from_civil(first_year + k / 12, k % 12));
+  }
+};
+
+const month_starts &starts() {
+  static const month_starts table;
+  return table;
+}
+
+// Whether the days first <= last lie in one quarter, of a year that starts
+// `shift` months after January.
+inline bool one_quarter(std::int64_t first, std::int64_t last, int shift,
+                        const month_starts &t) {
+  if (first < t.day[0] || last >= t.day[month_starts::months])
+    return quarter_count(first, shift) == quarter_count(last, shift);
+  // The month of `first`, from the mean month of the 400-year cycle, off
+  // by at most one.
+  auto k = static_cast<int>((first - t.day[0]) * 4800 / 146097);
+  while (t.day[k] > first) --k;
+  while (t.day[k + 1] <= first) ++k;
+  // first_year begins a quarter of the calendar year.
+  const int next = k + 3 - ((k - shift) % 3 + 3) % 3;
+  return last < t.day[next];
+}
+
 // The value of a field at i as an int, as R's coercion takes it: a double
 // is truncated, and NaN or one outside an int is NA.
 template <bool recycled>
@@ -70,26 +104,43 @@ inline bool sec_at(const lt_field &f, std::ptrdiff_t i, std::int64_t &v) {
 }
 
 template <bool recycled>
-void lt_days_by(const lt_fields &f, double *dst, std::ptrdiff_t n, double na) {
+double day_of_fields(const lt_fields &f, std::ptrdiff_t i, double na) {
+  std::int64_t sec, min, hour, mday, mon, year;
+  if (!(sec_at<recycled>(f.sec, i, sec) && field_at<recycled>(f.min, i, min) &&
+        field_at<recycled>(f.hour, i, hour) &&
+        field_at<recycled>(f.mday, i, mday) &&
+        field_at<recycled>(f.mon, i, mon) &&
+        field_at<recycled>(f.year, i, year)))
+    return na;
+  // R's normalisation carries a sec only from below 0 or above 60.
+  if (sec == 60) sec = 59;
+  const std::int64_t carried =
+      floor_div(hour * 3600 + min * 60 + sec, day_seconds);
+  const std::int64_t years = floor_div(mon, 12);
+  const auto month = static_cast<int>(mon - 12 * years);
+  return static_cast<double>(days_from_civil(1900 + year + years, month) +
+                             mday - 1 + carried);
+}
+
+// The fields as.POSIXlt() makes, sec in doubles and the rest in ints, none
+// recycled: a time within its day and a month within its year, of the
+// years of the table, take a lookup; any other row the rule above.
+void normal_lt_days(const lt_fields &f, double *dst, std::ptrdiff_t n,
+                    double na) {
+  const month_starts &t = starts();
+  const int *min = f.min.ints, *hour = f.hour.ints, *mday = f.mday.ints;
+  const int *mon = f.mon.ints, *year = f.year.ints;
   for (std::ptrdiff_t i = 0; i < n; ++i) {
-    std::int64_t sec, min, hour, mday, mon, year;
-    if (!(sec_at<recycled>(f.sec, i, sec) &&
-          field_at<recycled>(f.min, i, min) &&
-          field_at<recycled>(f.hour, i, hour) &&
-          field_at<recycled>(f.mday, i, mday) &&
-          field_at<recycled>(f.mon, i, mon) &&
-          field_at<recycled>(f.year, i, year))) {
-      dst[i] = na;
-      continue;
-    }
-    // R's normalisation carries a sec only from below 0 or above 60.
-    if (sec == 60) sec = 59;
-    const std::int64_t carried =
-        floor_div(hour * 3600 + min * 60 + sec, day_seconds);
-    const std::int64_t years = floor_div(mon, 12);
-    const auto month = static_cast<int>(mon - 12 * years);
-    dst[i] = static_cast<double>(days_from_civil(1900 + year + years, month) +
-                                 mday - 1 + carried);
+    const double sec = f.sec.reals[i];
+    // Years less 1900 from -100 on, counted as unsigned: those before wrap
+    // to large numbers.
+    const unsigned y = static_cast<unsigned>(year[i]) + 100u;
+    if (sec >= 0 && sec < 61 && static_cast<unsigned>(min[i]) < 60 &&
+        static_cast<unsigned>(hour[i]) < 24 &&
+        static_cast<unsigned>(mon[i]) < 12 && mday[i] != INT_MIN && y < 400)
+      dst[i] = t.day[y * 12 + mon[i]] + (mday[i] - 1.0);
+    else
+      dst[i] = day_of_fields<false>(f, i, na);
   }
 }
 
@@ -98,6 +149,7 @@ void lt_days_by(const lt_fields &f, double *dst, std::ptrdiff_t n, double na) {
 std::ptrdiff_t bracketed_days(const double *src, double *dst, std::ptrdiff_t n,
                               int fiscal_start, double na_real) {
   const int shift = fiscal_start - 1;
+  const month_starts &t = starts();
   std::ptrdiff_t unresolved = 0;
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     const double v = src[i];
@@ -112,7 +164,7 @@ std::ptrdiff_t bracketed_days(const double *src, double *dst, std::ptrdiff_t n,
     const std::int64_t first = floor_div(whole + min_offset, day_seconds);
     const std::int64_t last = floor_div(whole + max_offset, day_seconds);
     // A quarter is a run of days: the local day lies between the two.
-    if (quarter_count(first, shift) == quarter_count(last, shift)) {
+    if (one_quarter(first, last, shift, t)) {
       dst[i] = static_cast<double>(first);
     } else {
       dst[i] = unresolved_day;
@@ -122,10 +174,9 @@ std::ptrdiff_t bracketed_days(const double *src, double *dst, std::ptrdiff_t n,
   return unresolved;
 }
 
-void lt_days(const lt_fields &fields, double *dst, std::ptrdiff_t n,
+void lt_days(const lt_fields &f, double *dst, std::ptrdiff_t n,
              double na_real) {
-  const lt_field *all[] = {&fields.sec,  &fields.min, &fields.hour,
-                           &fields.mday, &fields.mon, &fields.year};
+  const lt_field *all[] = {&f.sec, &f.min, &f.hour, &f.mday, &f.mon, &f.year};
   bool recycled = false;
   for (const lt_field *f : all) {
     if (f->length == 0) {
@@ -134,10 +185,12 @@ void lt_days(const lt_fields &fields, double *dst, std::ptrdiff_t n,
     }
     recycled = recycled || f->length != n;
   }
-  if (recycled)
-    lt_days_by<true>(fields, dst, n, na_real);
-  else
-    lt_days_by<false>(fields, dst, n, na_real);
+  const bool ints = f.min.ints && f.hour.ints && f.mday.ints && f.mon.ints &&
+                    f.year.ints;
+  if (!recycled && ints && f.sec.reals) return normal_lt_days(f, dst, n, na_real);
+  for (std::ptrdiff_t i = 0; i < n; ++i)
+    dst[i] = recycled ? day_of_fields<true>(f, i, na_real)
+                      : day_of_fields<false>(f, i, na_real);
 }
 
 }  // namespace plovenix
