@@ -306,6 +306,29 @@ std::int64_t month_count(std::int64_t day) {
   return 12 * c.year + c.month;
 }
 
+std::int64_t days_to_next_quarter(std::int64_t day, int shift) {
+  const auto t = static_cast<std::uint64_t>(day - window_start);
+  if (t < window_days) {
+    const window_day w = in_window(static_cast<std::uint32_t>(t));
+    // Months from March: quarters start where month + 2 - shift is a
+    // multiple of 3; month 12 is the next March.
+    const std::uint32_t mp = (5 * w.day + 2) / 153;
+    const std::uint32_t next = mp + 3 - (mp + 14 - shift) % 3;
+    // Every fourth year ends on a leap day but the window's last, which
+    // ends on 2100-02-28.
+    const std::uint32_t length = 365 + (w.year % 4 == 3 && w.year != 199);
+    // Without a branch, which months would mispredict.
+    const std::uint32_t wrap = next >= 12;
+    const std::uint32_t first =
+        wrap * length + (153 * (next - 12 * wrap) + 2) / 5;
+    return std::int64_t{first} - w.day;
+  }
+  const std::int64_t m = month_count(day);
+  const std::int64_t next = m + 3 - ((m - shift) % 3 + 3) % 3;
+  const std::int64_t year = floor_div(next, 12);
+  return days_from_civil(year, static_cast<int>(next - 12 * year)) - day;
+}
+
 void calendar_quarters(const double *src, int *dst, std::ptrdiff_t n,
                        calendar_form form) {
   quarters_of(src, dst, n, form);

@@ -48,6 +48,10 @@ void calendar_year_quarters(const int *src, double *dst, std::ptrdiff_t n,
 // years R holds and beyond.
 std::int64_t days_from_civil(std::int64_t year, int month);
 std::int64_t month_count(std::int64_t day);
+// The days from `day` to the first day of the next quarter of a year that
+// starts `shift` months after January (fiscal_start - 1): 1 on a
+// quarter's last day.
+std::int64_t days_to_next_quarter(std::int64_t day, int shift);
 
 }  // namespace plovenix
 

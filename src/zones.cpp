@@ -34,21 +34,15 @@ inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return q - (q * b > a);
 }
 
-// Quarters counted from year 0, of a year that starts `shift` months
-// after January: months shift to shift + 2 of year 0 are quarter 0.
-inline std::int64_t quarter_count(std::int64_t day, int shift) {
-  return floor_div(month_count(day) - shift, 3);
-}
-
-// The first day of every month from 1800 to 2199, and of three after, so
-// that the common years take a lookup where the rest take the arithmetic
-// of days_from_civil(); made once, on first use.
+// The first day of every month from 1800 to 2199, so that the common years
+// of a POSIXlt take a lookup where the rest take the arithmetic of
+// days_from_civil(); made once, on first use.
 struct month_starts {
   static constexpr int first_year = 1800;
   static constexpr int months = 400 * 12;
-  int day[months + 3];
+  int day[months];
   month_starts() {
-    for (int k = 0; k < months + 3; ++k)
+    for (int k = 0; k < months; ++k)
       day[k] = static_cast<int>(days_from_civil(first_year + k / 12, k % 12));
   }
 };
@@ -56,22 +50,6 @@ struct month_starts {
 const month_starts &starts() {
   static const month_starts table;
   return table;
-}
-
-// Whether the days first <= last lie in one quarter, of a year that starts
-// `shift` months after January.
-inline bool one_quarter(std::int64_t first, std::int64_t last, int shift,
-                        const month_starts &t) {
-  if (first < t.day[0] || last >= t.day[month_starts::months])
-    return quarter_count(first, shift) == quarter_count(last, shift);
-  // The month of `first`, from the mean month of the 400-year cycle, off
-  // by at most one.
-  auto k = static_cast<int>((first - t.day[0]) * 4800 / 146097);
-  while (t.day[k] > first) --k;
-  while (t.day[k + 1] <= first) ++k;
-  // first_year begins a quarter of the calendar year.
-  const int next = k + 3 - ((k - shift) % 3 + 3) % 3;
-  return last < t.day[next];
 }
 
 // The value of a field at i as an int, as R's coercion takes it: a double
@@ -149,7 +127,6 @@ void normal_lt_days(const lt_fields &f, double *dst, std::ptrdiff_t n,
 std::ptrdiff_t bracketed_days(const double *src, double *dst, std::ptrdiff_t n,
                               int fiscal_start, double na_real) {
   const int shift = fiscal_start - 1;
-  const month_starts &t = starts();
   std::ptrdiff_t unresolved = 0;
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     const double v = src[i];
@@ -164,7 +141,7 @@ std::ptrdiff_t bracketed_days(const double *src, double *dst, std::ptrdiff_t n,
     const std::int64_t first = floor_div(whole + min_offset, day_seconds);
     const std::int64_t last = floor_div(whole + max_offset, day_seconds);
     // A quarter is a run of days: the local day lies between the two.
-    if (one_quarter(first, last, shift, t)) {
+    if (last - first < days_to_next_quarter(first, shift)) {
       dst[i] = static_cast<double>(first);
     } else {
       dst[i] = unresolved_day;
