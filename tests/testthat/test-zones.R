@@ -10,12 +10,20 @@ lt_form <- function(lt, fiscal_start = 1, type = "quarter") {
   if (type == "year.quarter") year + q / 10 else ifelse(is.na(q), NA, sprintf("%d Q%d", year, q))
 }
 
+# Compares every form and fiscal start; a mismatch names the first few
+# instants that differ, in their zone, rather than a diff of the vectors.
 expect_as_posixlt <- function(x, label, types = c("quarter", "year.quarter", "label")) {
   lt <- as.POSIXlt(x)
   for (type in types) {
     for (fs in 1:12) {
-      expect_identical(quarter_number(x, type, fs), lt_form(lt, fs, type),
-                       label = paste(label, type, "fiscal_start", fs))
+      got <- quarter_number(x, type, fs)
+      want <- lt_form(lt, fs, type)
+      differ <- which(is.na(got) != is.na(want) | (!is.na(got) & got != want))
+      shown <- format(x[utils::head(differ, 3)], "%Y-%m-%d %H:%M:%OS3 %z")
+      what <- paste(label, type, "fiscal_start", fs)
+      expect_identical(shown, character(), label = paste(what, ": instants that differ"))
+      # Type, names and NA where the values agree.
+      if (!length(differ)) expect_identical(got, want, label = what)
     }
   }
 }
@@ -32,17 +40,18 @@ zones <- c("Asia/Kathmandu", "Australia/Lord_Howe", "Pacific/Kiritimati", "Pacif
            "Africa/Casablanca", "America/St_Johns", "Antarctica/Troll", "America/Metlakatla",
            "America/New_York")
 
-# The instant of local midnight on the first of every month from 1850 to
-# 2150 in `tz` (every fiscal start's boundaries), found from the offset at
-# that time; where the clocks skip midnight, the instant an offset away.
+# The instant of local midnight on the first of every month from 1840 (so
+# that Manila's local mean time is met) to 2150 in `tz`, every fiscal
+# start's boundaries, found from the offset at that time; where the clocks
+# skip midnight, the instant an offset away.
 local_month_starts <- function(tz) {
-  firsts <- seq(as.Date("1850-01-01"), as.Date("2150-12-01"), by = "month")
+  firsts <- seq(as.Date("1840-01-01"), as.Date("2150-12-01"), by = "month")
   utc <- as.numeric(as.POSIXct(format(firsts), tz = "UTC"))
   at <- utc - as.POSIXlt(.POSIXct(utc, tz = tz))$gmtoff
   utc - as.POSIXlt(.POSIXct(at, tz = tz))$gmtoff
 }
 
-test_that("every local quarter boundary from 1850 to 2150 agrees with as.POSIXlt()", {
+test_that("every local quarter boundary from 1840 to 2150 agrees with as.POSIXlt()", {
   probes <- c(0, -1, 1, -0.5, -1e-6, 0.25, -3600, 3600, -86400, 86400)
   for (tz in zones) {
     starts <- local_month_starts(tz)
