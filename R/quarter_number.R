@@ -49,10 +49,20 @@
 #' fiscal_start)`. A `POSIXct` is read in its own time zone, its `tzone`
 #' attribute, where none or `""` is the zone R runs in: 23:30 on 31 March
 #' in New York is in the first quarter, although it is 03:30 on 1 April in
-#' UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
-#' for every day whose year R can hold; other time zones go through R's own
-#' [as.POSIXlt()]. `NA` stays `NA`. The result is a plain vector with the
-#' names of `x`. `ts.eps` plays no part, but is checked all the same.
+#' UTC. The zone is read at each call, so a change of `TZ` between calls is
+#' followed. Every date and date-time is counted in compiled code, exactly
+#' for every day whose year R can hold: in a zone other than UTC, the
+#' quarter of a time's local date lies between those of the time shifted
+#' by the largest offsets from UTC any zone can have (-24:59:59 to
+#' +25:59:59), and only the times where those two differ, a little over
+#' two days before each quarter's start, go through R's own
+#' [as.POSIXlt()], so the quarter is the one `as.POSIXlt()` gives. A `POSIXlt` gives the date that its components
+#' show, as [format()] shows it, the same on every release of R, also
+#' where they are not normalised: day 50 of February is in March, and hour
+#' 25 of 31 March in April; a second from 60 up to 61 is a leap second and
+#' stays in its minute. `NA` in any of its components, like `NA`, gives
+#' `NA`. The result is a plain vector with the names of `x`. `ts.eps` plays
+#' no part, but is checked all the same.
 #'
 #' @section The forms:
 #' `type = "quarter"` gives integers, 1 to 4. `type = "year.quarter"` gives
@@ -83,9 +93,8 @@
 #' `"plovenix_error_class"`, a series' own time index, such as `time(x)`,
 #' is accepted, and zoo's `yearqtr` and `yearmon` give plain vectors.
 #'
-#' `x` is never modified. Decimal times, dates and date-times in UTC are
-#' read in one pass of compiled code; date-times in other zones first go
-#' through R's [as.POSIXlt()].
+#' `x` is never modified. Decimal times, dates and date-times are read in
+#' one pass of compiled code.
 #'
 #' @param x A double, integer, logical, complex or raw vector of decimal
 #'   times, or a date or date-time vector (see "Dates and date-times").

@@ -89,10 +89,20 @@ count days as a \code{Date} does), a \code{POSIXct} and a \code{POSIXlt} give th
 quarter of their calendar date, equal to \code{lubridate::quarter(x, type, fiscal_start)}. A \code{POSIXct} is read in its own time zone, its \code{tzone}
 attribute, where none or \code{""} is the zone R runs in: 23:30 on 31 March
 in New York is in the first quarter, although it is 03:30 on 1 April in
-UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
-for every day whose year R can hold; other time zones go through R's own
-\code{\link[=as.POSIXlt]{as.POSIXlt()}}. \code{NA} stays \code{NA}. The result is a plain vector with the
-names of \code{x}. \code{ts.eps} plays no part, but is checked all the same.
+UTC. The zone is read at each call, so a change of \code{TZ} between calls is
+followed. Every date and date-time is counted in compiled code, exactly
+for every day whose year R can hold: in a zone other than UTC, the
+quarter of a time's local date lies between those of the time shifted
+by the largest offsets from UTC any zone can have (-24:59:59 to
++25:59:59), and only the times where those two differ, a little over
+two days before each quarter's start, go through R's own
+\code{\link[=as.POSIXlt]{as.POSIXlt()}}, so the quarter is the one \code{as.POSIXlt()} gives. A \code{POSIXlt} gives the date that its components
+show, as \code{\link[=format]{format()}} shows it, the same on every release of R, also
+where they are not normalised: day 50 of February is in March, and hour
+25 of 31 March in April; a second from 60 up to 61 is a leap second and
+stays in its minute. \code{NA} in any of its components, like \code{NA}, gives
+\code{NA}. The result is a plain vector with the names of \code{x}. \code{ts.eps} plays
+no part, but is checked all the same.
 }
 
 \section{The forms}{
@@ -128,9 +138,8 @@ neither decimal times nor dates are refused with an error of class
 \code{"plovenix_error_class"}, a series' own time index, such as \code{time(x)},
 is accepted, and zoo's \code{yearqtr} and \code{yearmon} give plain vectors.
 
-\code{x} is never modified. Decimal times, dates and date-times in UTC are
-read in one pass of compiled code; date-times in other zones first go
-through R's \code{\link[=as.POSIXlt]{as.POSIXlt()}}.
+\code{x} is never modified. Decimal times, dates and date-times are read in
+one pass of compiled code.
 }
 
 \examples{
