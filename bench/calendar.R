@@ -65,6 +65,23 @@ for (n in c(1e6, 1e7)) {
   add(n, "dates", palindrome(fns, rounds = if (n < 1e7) 8 else 4, min_time = 0.3),
       "quarter_number")
 }
+# 1e6 date-times in New York, of which R's conversion is left those near a
+# quarter's start, and a POSIXlt read from its components.
+n <- 1e6
+span <- as.numeric(as.POSIXct(c("1990-01-01", "2030-01-01"), tz = "UTC"))
+ny <- .POSIXct(runif(n, span[[1]], span[[2]]), tz = "America/New_York")
+lt <- as.POSIXlt(ny)
+lt_route <- function(x) x$mon %/% 3L + 1L
+stopifnot(identical(quarter_number(ny), posixlt_route(ny)),
+          identical(quarter_number(lt), lt_route(lt)))
+add(n, "New York", palindrome(list(
+  zone_quarter_number = function() quarter_number(ny),
+  zone_as.POSIXlt = function() posixlt_route(ny)
+), rounds = 8, min_time = 0.3), "zone_quarter_number")
+add(n, "POSIXlt", palindrome(list(
+  lt_quarter_number = function() quarter_number(lt),
+  lt_mon = function() lt_route(lt)
+), rounds = 8, min_time = 0.3), "lt_quarter_number")
 times <- do.call(rbind, rows)
 
 fmt <- function(s) format(bench::as_bench_time(s))
@@ -78,6 +95,9 @@ at <- function(n, who) times$over_quarter_number[times$n == n & times$candidate 
 cat(sprintf(paste0(
   "Targets: at n = 1, quarter_number() at most 1.3 times quarter_position(): %.2f;\n",
   "at 1e6 dates, at least 10 times faster than as.POSIXlt(): %.1f times, and at most\n",
-  "1.5 times quarter_number() of doubles: %.2f\n"),
-  1 / at(1, "quarter_position"), at(1e6, "as.POSIXlt"), 1 / at(1e6, "doubles")))
+  "1.5 times quarter_number() of doubles: %.2f;\n",
+  "at 1e6 New York date-times, at least 5 times faster than as.POSIXlt(): %.1f times;\n",
+  "at 1e6 POSIXlt, at most 2 times `x$mon %%/%% 3L + 1L`: %.2f\n"),
+  1 / at(1, "quarter_position"), at(1e6, "as.POSIXlt"), 1 / at(1e6, "doubles"),
+  at(1e6, "zone_as.POSIXlt"), 1 / at(1e6, "lt_mon")))
 utils::write.csv(times, file.path(out_dir, "calendar.csv"), row.names = FALSE)
