@@ -329,6 +329,12 @@ std::int64_t days_to_next_quarter(std::int64_t day, int shift) {
   return days_from_civil(year, static_cast<int>(next - 12 * year)) - day;
 }
 
+void days_to_next_quarters(const std::int64_t *days, std::int64_t *left,
+                           std::ptrdiff_t n, int shift) {
+  for (std::ptrdiff_t i = 0; i < n; ++i)
+    left[i] = days_to_next_quarter(days[i], shift);
+}
+
 void calendar_quarters(const double *src, int *dst, std::ptrdiff_t n,
                        calendar_form form) {
   quarters_of(src, dst, n, form);

@@ -52,6 +52,9 @@ std::int64_t month_count(std::int64_t day);
 // starts `shift` months after January (fiscal_start - 1): 1 on a
 // quarter's last day.
 std::int64_t days_to_next_quarter(std::int64_t day, int shift);
+// The same for days[0, n), into left.
+void days_to_next_quarters(const std::int64_t *days, std::int64_t *left,
+                           std::ptrdiff_t n, int shift);
 
 }  // namespace plovenix
 

@@ -128,24 +128,40 @@ std::ptrdiff_t bracketed_days(const double *src, double *dst, std::ptrdiff_t n,
                               int fiscal_start, double na_real) {
   const int shift = fiscal_start - 1;
   std::ptrdiff_t unresolved = 0;
-  for (std::ptrdiff_t i = 0; i < n; ++i) {
-    const double v = src[i];
-    if (!(v > -far_seconds && v < far_seconds)) {
-      dst[i] = na_real;
-      continue;
+  // In chunks, so that the calendar's loop over the days runs on its own.
+  constexpr std::ptrdiff_t chunk = 512;
+  std::int64_t first[chunk], left[chunk];
+  // The days from the first end of the bracket to the last, 2 or 3; -1
+  // for a time with no day.
+  std::int8_t width[chunk];
+  for (std::ptrdiff_t at = 0; at < n; at += chunk) {
+    const std::ptrdiff_t m = n - at < chunk ? n - at : chunk;
+    for (std::ptrdiff_t j = 0; j < m; ++j) {
+      const double v = src[at + j];
+      if (!(v > -far_seconds && v < far_seconds)) {
+        first[j] = 0;
+        width[j] = -1;
+        continue;
+      }
+      // R converts the whole second at or before v, and an offset is whole
+      // seconds, so the local day is that of floor(v) + offset.
+      auto whole = static_cast<std::int64_t>(v);
+      whole -= static_cast<double>(whole) > v;
+      first[j] = floor_div(whole + min_offset, day_seconds);
+      width[j] = static_cast<std::int8_t>(
+          floor_div(whole + max_offset, day_seconds) - first[j]);
     }
-    // R converts the whole second at or before v, and an offset is whole
-    // seconds, so the local day is that of floor(v) + offset.
-    auto whole = static_cast<std::int64_t>(v);
-    whole -= static_cast<double>(whole) > v;
-    const std::int64_t first = floor_div(whole + min_offset, day_seconds);
-    const std::int64_t last = floor_div(whole + max_offset, day_seconds);
-    // A quarter is a run of days: the local day lies between the two.
-    if (last - first < days_to_next_quarter(first, shift)) {
-      dst[i] = static_cast<double>(first);
-    } else {
-      dst[i] = unresolved_day;
-      ++unresolved;
+    days_to_next_quarters(first, left, m, shift);
+    // A quarter is a run of days: the local day lies between the two ends.
+    for (std::ptrdiff_t j = 0; j < m; ++j) {
+      if (width[j] < 0) {
+        dst[at + j] = na_real;
+      } else if (width[j] < left[j]) {
+        dst[at + j] = static_cast<double>(first[j]);
+      } else {
+        dst[at + j] = unresolved_day;
+        ++unresolved;
+      }
     }
   }
   return unresolved;
