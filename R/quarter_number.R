@@ -54,15 +54,15 @@
 #' for every day whose year R can hold: in a zone other than UTC, the
 #' quarter of a time's local date lies between those of the time shifted
 #' by the largest offsets from UTC any zone can have (-24:59:59 to
-#' +25:59:59), and only the times where those two differ, a little over
-#' two days before each quarter's start, go through R's own
-#' [as.POSIXlt()], so the quarter is the one `as.POSIXlt()` gives. A `POSIXlt` gives the date that its components
-#' show, as [format()] shows it, the same on every release of R, also
-#' where they are not normalised: day 50 of February is in March, and hour
-#' 25 of 31 March in April; a second from 60 up to 61 is a leap second and
-#' stays in its minute. `NA` in any of its components, like `NA`, gives
-#' `NA`. The result is a plain vector with the names of `x`. `ts.eps` plays
-#' no part, but is checked all the same.
+#' +25:59:59), and only the times where those two differ, within about a
+#' day of a quarter's start, go through R's own [as.POSIXlt()]; so the
+#' quarter is the one `as.POSIXlt()` gives. A `POSIXlt` gives the date that
+#' its components show, as [format()] shows it, the same on every release
+#' of R, also where they are not normalised: day 50 of February is in
+#' March, and hour 25 of 31 March in April; a second from 60 up to 61 is a
+#' leap second and stays in its minute. `NA` in any of its components, like
+#' `NA`, gives `NA`. The result is a plain vector with the names of `x`.
+#' `ts.eps` plays no part, but is checked all the same.
 #'
 #' @section The forms:
 #' `type = "quarter"` gives integers, 1 to 4. `type = "year.quarter"` gives

@@ -94,15 +94,15 @@ followed. Every date and date-time is counted in compiled code, exactly
 for every day whose year R can hold: in a zone other than UTC, the
 quarter of a time's local date lies between those of the time shifted
 by the largest offsets from UTC any zone can have (-24:59:59 to
-+25:59:59), and only the times where those two differ, a little over
-two days before each quarter's start, go through R's own
-\code{\link[=as.POSIXlt]{as.POSIXlt()}}, so the quarter is the one \code{as.POSIXlt()} gives. A \code{POSIXlt} gives the date that its components
-show, as \code{\link[=format]{format()}} shows it, the same on every release of R, also
-where they are not normalised: day 50 of February is in March, and hour
-25 of 31 March in April; a second from 60 up to 61 is a leap second and
-stays in its minute. \code{NA} in any of its components, like \code{NA}, gives
-\code{NA}. The result is a plain vector with the names of \code{x}. \code{ts.eps} plays
-no part, but is checked all the same.
++25:59:59), and only the times where those two differ, within about a
+day of a quarter's start, go through R's own \code{\link[=as.POSIXlt]{as.POSIXlt()}}; so the
+quarter is the one \code{as.POSIXlt()} gives. A \code{POSIXlt} gives the date that
+its components show, as \code{\link[=format]{format()}} shows it, the same on every release
+of R, also where they are not normalised: day 50 of February is in
+March, and hour 25 of 31 March in April; a second from 60 up to 61 is a
+leap second and stays in its minute. \code{NA} in any of its components, like
+\code{NA}, gives \code{NA}. The result is a plain vector with the names of \code{x}.
+\code{ts.eps} plays no part, but is checked all the same.
 }
 
 \section{The forms}{

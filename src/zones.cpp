@@ -178,9 +178,10 @@ void lt_days(const lt_fields &f, double *dst, std::ptrdiff_t n,
     }
     recycled = recycled || f->length != n;
   }
-  const bool ints = f.min.ints && f.hour.ints && f.mday.ints && f.mon.ints &&
-                    f.year.ints;
-  if (!recycled && ints && f.sec.reals) return normal_lt_days(f, dst, n, na_real);
+  const bool ints =
+      f.min.ints && f.hour.ints && f.mday.ints && f.mon.ints && f.year.ints;
+  if (!recycled && ints && f.sec.reals)
+    return normal_lt_days(f, dst, n, na_real);
   for (std::ptrdiff_t i = 0; i < n; ++i)
     dst[i] = recycled ? day_of_fields<true>(f, i, na_real)
                       : day_of_fields<false>(f, i, na_real);

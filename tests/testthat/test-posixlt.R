@@ -112,9 +112,7 @@ test_that("a balanced or unbalanced POSIXlt of R 4.3 on gives the same", {
   skip_if(getRversion() < "4.3.0", "no balancing before R 4.3")
   x <- as.POSIXlt(c("2025-03-31 23:00", "2025-06-30 23:00"), tz = "UTC")
   x <- set_fields(x, hour = c(24L, 24L))
-  # nolint start: undesirable_function_linter. balancePOSIXlt() is R >= 4.3's.
   balanced <- balancePOSIXlt(x)
-  # nolint end
   expect_true(isTRUE(attr(balanced, "balanced")))
   expect_identical(quarter_number(x), c(2L, 3L))
   expect_identical(quarter_number(balanced), c(2L, 3L))
