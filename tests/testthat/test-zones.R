@@ -110,6 +110,15 @@ test_that("missing, infinite, far out and integer date-times", {
   expect_identical(quarter_number(far), c(NA_integer_, NA_integer_))
 })
 
+test_that("a compact sequence of seconds is read through its methods and stays compact", {
+  # Around 1970-01-01, where the bracket leaves most to R.
+  x <- .POSIXct(as.double(-50000:49999), tz = "America/St_Johns")
+  got <- quarter_number(x)
+  shown <- utils::capture.output(.Internal(inspect(x, 0L)))
+  expect_true(any(grepl("(compact)", shown, fixed = TRUE)))
+  expect_identical(got, lt_form(as.POSIXlt(x)))
+})
+
 test_that("seeded instants in every zone agree with as.POSIXlt()", {
   set.seed(31)
   secs <- c(runif(3000, -1e10, 1e10), round(runif(3000, -4e9, 4e9) / 900) * 900)
