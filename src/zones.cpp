@@ -25,6 +25,9 @@ namespace {
 constexpr std::int64_t min_offset = -(24 * 3600 + 59 * 60 + 59);
 constexpr std::int64_t max_offset = 25 * 3600 + 59 * 60 + 59;
 constexpr std::int64_t day_seconds = 86400;
+// format() shows no date where the day of the month, once the time has
+// carried into it, lies beyond a million either way.
+constexpr std::int64_t max_mday = 1000000;
 // Beyond this many seconds either way no local day has a year R holds
 // (2^31 years from 1900, about 6.8e16 s), and civil_of() still counts.
 constexpr double far_seconds = 9e16;
@@ -92,12 +95,13 @@ double day_of_fields(const lt_fields &f, std::ptrdiff_t i, double na) {
     return na;
   // R's normalisation carries a sec only from below 0 or above 60.
   if (sec == 60) sec = 59;
-  const std::int64_t carried =
-      floor_div(hour * 3600 + min * 60 + sec, day_seconds);
+  const std::int64_t day =
+      mday + floor_div(hour * 3600 + min * 60 + sec, day_seconds);
+  if (day < -max_mday || day > max_mday) return na;
   const std::int64_t years = floor_div(mon, 12);
   const auto month = static_cast<int>(mon - 12 * years);
   return static_cast<double>(days_from_civil(1900 + year + years, month) +
-                             mday - 1 + carried);
+                             day - 1);
 }
 
 // The fields as.POSIXlt() makes, sec in doubles and the rest in ints, none
@@ -115,7 +119,8 @@ void normal_lt_days(const lt_fields &f, double *dst, std::ptrdiff_t n,
     const unsigned y = static_cast<unsigned>(year[i]) + 100u;
     if (sec >= 0 && sec < 61 && static_cast<unsigned>(min[i]) < 60 &&
         static_cast<unsigned>(hour[i]) < 24 &&
-        static_cast<unsigned>(mon[i]) < 12 && mday[i] != INT_MIN && y < 400)
+        static_cast<unsigned>(mon[i]) < 12 && mday[i] >= -max_mday &&
+        mday[i] <= max_mday && y < 400)
       dst[i] = t.day[y * 12 + mon[i]] + (mday[i] - 1.0);
     else
       dst[i] = day_of_fields<false>(f, i, na);

@@ -40,7 +40,8 @@ struct lt_fields {
 // shows them: unnormalised fields carry into the next larger ones, a sec
 // from 60 to below 61 (a leap second) stays in its minute, and doubles
 // other than sec count as their truncation. NA in any field, a sec or
-// another field outside an int, give na_real.
+// another field outside an int, and a day of the month beyond a million
+// either way, give na_real, as format() shows them.
 void lt_days(const lt_fields &fields, double *dst, std::ptrdiff_t n,
              double na_real);
 

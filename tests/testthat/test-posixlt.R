@@ -37,13 +37,18 @@ test_that("unnormalised components count as format() shows them", {
     list(x = lt_with(mday = -400L), want = 1L, label = "day -400"),
     list(x = lt_with(mday = 1.9, mon = 6), want = 3L, label = "doubles count as truncated"),
     list(x = lt_with(min = 1e10), want = NA_integer_, label = "a component outside an int"),
+    list(x = lt_with(mday = 1000000L), want = 1L, label = "day a million"),
+    list(x = lt_with(mday = 1000001L), want = NA_integer_, label = "beyond a million days"),
+    list(x = lt_with(mday = 1000000L, hour = 24L), want = NA_integer_,
+         label = "a million days and one carried"),
+    list(x = lt_with(mday = -1000000L, hour = -1L), want = NA_integer_,
+         label = "a million days back and one carried"),
     list(x = lt_with(year = 7000L, mon = 4L), want = 2L, label = "a far year")
   )
   for (case in cases) {
     expect_identical(quarter_number(case$x), case$want, label = case$label)
-    if (!is.na(case$want)) {
-      expect_identical(quarter_number(case$x), shown_quarter(case$x), label = case$label)
-    }
+    # R's coercion of min = 1e10 warns.
+    expect_identical(case$want, suppressWarnings(shown_quarter(case$x)), label = case$label)
   }
 })
 
