@@ -100,8 +100,8 @@ double day_of_fields(const lt_fields &f, std::ptrdiff_t i, double na) {
   if (day < -max_mday || day > max_mday) return na;
   const std::int64_t years = floor_div(mon, 12);
   const auto month = static_cast<int>(mon - 12 * years);
-  return static_cast<double>(days_from_civil(1900 + year + years, month) +
-                             day - 1);
+  return static_cast<double>(days_from_civil(1900 + year + years, month) + day -
+                             1);
 }
 
 // The fields as.POSIXlt() makes, sec in doubles and the rest in ints, none
