@@ -90,11 +90,6 @@ day_range held_days(std::int64_t per_day) {
           static_cast<double>(end * per_day)};
 }
 
-inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return q - (q * b > a);
-}
-
 // A year that starts in month s (1 to 12) ends in the calendar year it is
 // named after: with s = 7, July 2025 is the first quarter of 2026. By
 // calendar month, 0 to 11, the quarter and the years to add; and by day of

@@ -41,6 +41,12 @@ void calendar_year_quarters(const double *src, double *dst, std::ptrdiff_t n,
 void calendar_year_quarters(const int *src, double *dst, std::ptrdiff_t n,
                             calendar_form form);
 
+// a / b rounded down, for b > 0.
+inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return q - (q * b > a);
+}
+
 // The civil arithmetic that the date-times of zones.cpp share: the day
 // after 1970-01-01 of the first of calendar month `month` (0 is January, 0
 // to 11) of `year`, and the months since January of year 0 of the day

@@ -21,7 +21,8 @@ namespace {
 // POSIX TZ string can say more: -24:59:59 to +25:59:59 with its hour of
 // daylight saving, the range RFC 8536 asks zone files to keep to and the
 // one glibc clamps to. The bracket is that range, so a hand-written TZ
-// is read exactly too; it leaves about 2 % of instants to R.
+// is read exactly too; it leaves R the instants within about a day of a
+// quarter's start.
 constexpr std::int64_t min_offset = -(24 * 3600 + 59 * 60 + 59);
 constexpr std::int64_t max_offset = 25 * 3600 + 59 * 60 + 59;
 constexpr std::int64_t day_seconds = 86400;
@@ -31,11 +32,6 @@ constexpr std::int64_t max_mday = 1000000;
 // Beyond this many seconds either way no local day has a year R holds
 // (2^31 years from 1900, about 6.8e16 s), and civil_of() still counts.
 constexpr double far_seconds = 9e16;
-
-inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return q - (q * b > a);
-}
 
 // The first day of every month from 1800 to 2199, so that the common years
 // of a POSIXlt take a lookup where the rest take the arithmetic of
@@ -176,12 +172,12 @@ void lt_days(const lt_fields &f, double *dst, std::ptrdiff_t n,
              double na_real) {
   const lt_field *all[] = {&f.sec, &f.min, &f.hour, &f.mday, &f.mon, &f.year};
   bool recycled = false;
-  for (const lt_field *f : all) {
-    if (f->length == 0) {
+  for (const lt_field *field : all) {
+    if (field->length == 0) {
       for (std::ptrdiff_t i = 0; i < n; ++i) dst[i] = na_real;
       return;
     }
-    recycled = recycled || f->length != n;
+    recycled = recycled || field->length != n;
   }
   const bool ints =
       f.min.ints && f.hour.ints && f.mday.ints && f.mon.ints && f.year.ints;
