@@ -374,7 +374,8 @@ extern "C" attribute_visible SEXP plovenix_zone_days(SEXP x,
 // The days that the components of a POSIXlt show, for the R function,
 // which passes sec, min, hour, mday, mon and year as int or double
 // vectors, and the names to keep. The result is as long as the longest
-// component; the names go on it where they are as long.
+// component, ints where every day fits in one, and has the names where
+// they are as long.
 extern "C" attribute_visible SEXP plovenix_lt_days(SEXP fields, SEXP names) {
   plovenix::lt_field f[6];
   R_xlen_t n = 0;
@@ -388,11 +389,16 @@ extern "C" attribute_visible SEXP plovenix_lt_days(SEXP fields, SEXP names) {
             XLENGTH(v)};
     if (f[j].length > n) n = f[j].length;
   }
-  SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+  const plovenix::lt_fields parts = {f[0], f[1], f[2], f[3], f[4], f[5]};
+  SEXP out = PROTECT(Rf_allocVector(INTSXP, n));
+  if (!plovenix::lt_days(parts, INTEGER(out), n)) {
+    out = PROTECT(Rf_allocVector(REALSXP, n));
+    plovenix::lt_days(parts, REAL(out), n, NA_REAL);
+    UNPROTECT(2);
+    PROTECT(out);
+  }
   if (!Rf_isNull(names) && XLENGTH(names) == n)
     Rf_setAttrib(out, R_NamesSymbol, names);
-  plovenix::lt_days({f[0], f[1], f[2], f[3], f[4], f[5]}, REAL(out), n,
-                    NA_REAL);
   UNPROTECT(1);
   return out;
 }

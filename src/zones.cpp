@@ -80,31 +80,57 @@ inline bool sec_at(const lt_field &f, std::ptrdiff_t i, std::int64_t &v) {
   return true;
 }
 
+// The day the fields at i show; false where they show none.
 template <bool recycled>
-double day_of_fields(const lt_fields &f, std::ptrdiff_t i, double na) {
+bool day_of_fields(const lt_fields &f, std::ptrdiff_t i, std::int64_t &out) {
   std::int64_t sec, min, hour, mday, mon, year;
   if (!(sec_at<recycled>(f.sec, i, sec) && field_at<recycled>(f.min, i, min) &&
         field_at<recycled>(f.hour, i, hour) &&
         field_at<recycled>(f.mday, i, mday) &&
         field_at<recycled>(f.mon, i, mon) &&
         field_at<recycled>(f.year, i, year)))
-    return na;
+    return false;
   // R's normalisation carries a sec only from below 0 or above 60.
   if (sec == 60) sec = 59;
   const std::int64_t day =
       mday + floor_div(hour * 3600 + min * 60 + sec, day_seconds);
-  if (day < -max_mday || day > max_mday) return na;
+  if (day < -max_mday || day > max_mday) return false;
   const std::int64_t years = floor_div(mon, 12);
   const auto month = static_cast<int>(mon - 12 * years);
-  return static_cast<double>(days_from_civil(1900 + year + years, month) + day -
-                             1);
+  out = days_from_civil(1900 + year + years, month) + day - 1;
+  return true;
+}
+
+// Writes a day, or NA, as a double; as an int, false where it has none.
+inline bool put(double *dst, bool ok, std::int64_t day, double na) {
+  *dst = ok ? static_cast<double>(day) : na;
+  return true;
+}
+
+inline bool put(int *dst, bool ok, std::int64_t day, double) {
+  if (!ok) {
+    *dst = na_int;
+    return true;
+  }
+  *dst = static_cast<int>(day);
+  return day > INT_MIN && day <= INT_MAX;
+}
+
+template <bool recycled, typename Out>
+bool any_lt_days(const lt_fields &f, Out *dst, std::ptrdiff_t n, double na) {
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    std::int64_t day = 0;
+    const bool ok = day_of_fields<recycled>(f, i, day);
+    if (!put(dst + i, ok, day, na)) return false;
+  }
+  return true;
 }
 
 // The fields as.POSIXlt() makes, sec in doubles and the rest in ints, none
 // recycled: a time within its day and a month within its year, of the
 // years of the table, take a lookup; any other row the rule above.
-void normal_lt_days(const lt_fields &f, double *dst, std::ptrdiff_t n,
-                    double na) {
+template <typename Out>
+bool normal_lt_days(const lt_fields &f, Out *dst, std::ptrdiff_t n, double na) {
   const month_starts &t = starts();
   const int *min = f.min.ints, *hour = f.hour.ints, *mday = f.mday.ints;
   const int *mon = f.mon.ints, *year = f.year.ints;
@@ -116,11 +142,33 @@ void normal_lt_days(const lt_fields &f, double *dst, std::ptrdiff_t n,
     if (sec >= 0 && sec < 61 && static_cast<unsigned>(min[i]) < 60 &&
         static_cast<unsigned>(hour[i]) < 24 &&
         static_cast<unsigned>(mon[i]) < 12 && mday[i] >= -max_mday &&
-        mday[i] <= max_mday && y < 400)
-      dst[i] = t.day[y * 12 + mon[i]] + (mday[i] - 1.0);
-    else
-      dst[i] = day_of_fields<false>(f, i, na);
+        mday[i] <= max_mday && y < 400) {
+      dst[i] = static_cast<Out>(t.day[y * 12 + mon[i]] + (mday[i] - 1));
+      continue;
+    }
+    std::int64_t day = 0;
+    const bool ok = day_of_fields<false>(f, i, day);
+    if (!put(dst + i, ok, day, na)) return false;
   }
+  return true;
+}
+
+template <typename Out>
+bool lt_days_into(const lt_fields &f, Out *dst, std::ptrdiff_t n, double na) {
+  const lt_field *all[] = {&f.sec, &f.min, &f.hour, &f.mday, &f.mon, &f.year};
+  bool recycled = false;
+  for (const lt_field *field : all) {
+    if (field->length == 0) {
+      for (std::ptrdiff_t i = 0; i < n; ++i) put(dst + i, false, 0, na);
+      return true;
+    }
+    recycled = recycled || field->length != n;
+  }
+  const bool ints =
+      f.min.ints && f.hour.ints && f.mday.ints && f.mon.ints && f.year.ints;
+  if (!recycled && ints && f.sec.reals) return normal_lt_days(f, dst, n, na);
+  return recycled ? any_lt_days<true>(f, dst, n, na)
+                  : any_lt_days<false>(f, dst, n, na);
 }
 
 }  // namespace
@@ -168,24 +216,13 @@ std::ptrdiff_t bracketed_days(const double *src, double *dst, std::ptrdiff_t n,
   return unresolved;
 }
 
-void lt_days(const lt_fields &f, double *dst, std::ptrdiff_t n,
+void lt_days(const lt_fields &fields, double *dst, std::ptrdiff_t n,
              double na_real) {
-  const lt_field *all[] = {&f.sec, &f.min, &f.hour, &f.mday, &f.mon, &f.year};
-  bool recycled = false;
-  for (const lt_field *field : all) {
-    if (field->length == 0) {
-      for (std::ptrdiff_t i = 0; i < n; ++i) dst[i] = na_real;
-      return;
-    }
-    recycled = recycled || field->length != n;
-  }
-  const bool ints =
-      f.min.ints && f.hour.ints && f.mday.ints && f.mon.ints && f.year.ints;
-  if (!recycled && ints && f.sec.reals)
-    return normal_lt_days(f, dst, n, na_real);
-  for (std::ptrdiff_t i = 0; i < n; ++i)
-    dst[i] = recycled ? day_of_fields<true>(f, i, na_real)
-                      : day_of_fields<false>(f, i, na_real);
+  lt_days_into(fields, dst, n, na_real);
+}
+
+bool lt_days(const lt_fields &fields, int *dst, std::ptrdiff_t n) {
+  return lt_days_into(fields, dst, n, 0);
 }
 
 }  // namespace plovenix

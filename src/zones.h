@@ -44,6 +44,9 @@ struct lt_fields {
 // either way, give na_real, as format() shows them.
 void lt_days(const lt_fields &fields, double *dst, std::ptrdiff_t n,
              double na_real);
+// The same as ints, half the bytes for the day pipeline to read, NA as
+// R's; false, dst then partly written, where a day lies beyond an int.
+bool lt_days(const lt_fields &fields, int *dst, std::ptrdiff_t n);
 
 }  // namespace plovenix
 

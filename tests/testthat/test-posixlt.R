@@ -50,6 +50,10 @@ test_that("unnormalised components count as format() shows them", {
     # R's coercion of min = 1e10 warns.
     expect_identical(case$want, suppressWarnings(shown_quarter(case$x)), label = case$label)
   }
+  # Days beyond an int, with one within it.
+  far <- set_fields(as.POSIXlt(c("2025-05-31", "2025-08-31"), tz = "UTC"),
+                    year = c(1e7L, 125L))
+  expect_identical(quarter_number(far, "year.quarter"), c(10001900.2, 2025.3))
 })
 
 test_that("NA in any component gives NA, and names are kept", {
