@@ -90,10 +90,34 @@ bool day_of_fields(const lt_fields &f, std::ptrdiff_t i, std::int64_t &out) {
         field_at<recycled>(f.mon, i, mon) &&
         field_at<recycled>(f.year, i, year)))
     return false;
-  // R's normalisation carries a sec only from below 0 or above 60.
-  if (sec == 60) sec = 59;
-  const std::int64_t day =
-      mday + floor_div(hour * 3600 + min * 60 + sec, day_seconds);
+  // Carried step by step as R's validate_tm() carries them: a sec from 0
+  // to 60 (a leap second) stays in its minute.
+  if (sec < 0 || sec > 60) {
+    min += floor_div(sec, 60);
+    sec -= 60 * floor_div(sec, 60);
+  }
+  if (min < 0 || min > 59) {
+    hour += floor_div(min, 60);
+    min -= 60 * floor_div(min, 60);
+  }
+  // 24:00:00 is the next day's midnight; where that day lies beyond its
+  // month, format() shows the first of the next month.
+  if (hour == 24 && min == 0 && sec == 0) {
+    hour = 0;
+    ++mday;
+    if (mon >= 0 && mon <= 11) {
+      const int m = static_cast<int>(mon);
+      const std::int64_t length = m == 11
+                                      ? 31
+                                      : days_from_civil(1900 + year, m + 1) -
+                                            days_from_civil(1900 + year, m);
+      if (mday > length) {
+        ++mon;
+        mday = 1;
+      }
+    }
+  }
+  const std::int64_t day = mday + floor_div(hour, 24);
   if (day < -max_mday || day > max_mday) return false;
   const std::int64_t years = floor_div(mon, 12);
   const auto month = static_cast<int>(mon - 12 * years);

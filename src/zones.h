@@ -38,8 +38,9 @@ struct lt_fields {
 
 // The days from 1970-01-01 of the dates that the fields show, as format()
 // shows them: unnormalised fields carry into the next larger ones, a sec
-// from 60 to below 61 (a leap second) stays in its minute, and doubles
-// other than sec count as their truncation. NA in any field, a sec or
+// from 60 to below 61 (a leap second) stays in its minute, 24:00:00 past
+// a month's end is the first of the next month, and doubles other than
+// sec count as their truncation. NA in any field, a sec or
 // another field outside an int, and a day of the month beyond a million
 // either way, give na_real, as format() shows them.
 void lt_days(const lt_fields &fields, double *dst, std::ptrdiff_t n,

@@ -25,6 +25,10 @@ test_that("unnormalised components count as format() shows them", {
     list(x = lt_with(mon = 1L, mday = 50L), want = 1L, label = "50 February is in March"),
     list(x = lt_with(hour = 25L), want = 2L, label = "hour 25 of 31 March is in April"),
     list(x = lt_with(hour = 24L, min = 0L, sec = 0), want = 2L, label = "24:00 is midnight next"),
+    list(x = lt_with(mon = 1L, mday = 60L, hour = 24L, min = 0L, sec = 0), want = 1L,
+         label = "24:00 past a month's end is the first of the next"),
+    list(x = lt_with(mon = 1L, mday = 60L, hour = 23L, min = 60L, sec = 0), want = 1L,
+         label = "and so once a minute has carried into it"),
     list(x = lt_with(sec = 60.5), want = 1L, label = "a leap second stays in its minute"),
     list(x = lt_with(sec = 61), want = 2L, label = "second 61 carries"),
     list(x = lt_with(mon = 3L, mday = 1L, hour = 0L, min = 0L, sec = -0.5), want = 1L,
@@ -107,9 +111,20 @@ test_that("seeded unnormalised components agree with format() on every fiscal st
   # Days around the quarters' boundaries.
   mday[1:1000] <- sample(-2:2, 1000, replace = TRUE)
   mon[1:1000] <- sample(0:11, 1000, replace = TRUE)
+  sec <- round(runif(n, -200, 200), 2)
+  min <- sample(-200:200, n, replace = TRUE)
+  hour <- sample(-60:60, n, replace = TRUE)
+  # Within a second of midnight: just before, and on it or just after.
+  before <- 1001:2000
+  sec[before] <- sample(c(59, 59.99, 60, 60.99), 1000, replace = TRUE)
+  min[before] <- 59L
+  hour[before] <- sample(c(-1L, 23L, 47L), 1000, replace = TRUE)
+  after <- 2001:3000
+  sec[after] <- sample(c(0, 0.01, 61 - 1e-9), 1000, replace = TRUE)
+  min[after] <- sample(c(0L, -1L), 1000, replace = TRUE)
+  hour[after] <- sample(c(0L, 24L), 1000, replace = TRUE)
   x <- set_fields(as.POSIXlt(rep("2000-01-01", n), tz = "UTC"),
-                  sec = round(runif(n, -200, 200), 2), min = sample(-200:200, n, replace = TRUE),
-                  hour = sample(-60:60, n, replace = TRUE), mday = mday, mon = mon,
+                  sec = sec, min = min, hour = hour, mday = mday, mon = mon,
                   year = sample(-200:400, n, replace = TRUE))
   for (fs in 1:12) {
     expect_identical(quarter_number(x, fiscal_start = fs), shown_quarter(x, fs),
