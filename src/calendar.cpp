@@ -290,17 +290,6 @@ std::int64_t days_from_civil(std::int64_t year, int month) {
   return march_first(year - (month < 2)) + (153 * m + 2) / 5;
 }
 
-std::int64_t month_count(std::int64_t day) {
-  const auto t = static_cast<std::uint64_t>(day - window_start);
-  if (t < window_days) {
-    const window_day w = in_window(static_cast<std::uint32_t>(t));
-    // Months from March of 1900 + w.year.
-    return 12 * (1900 + std::int64_t{w.year}) + 2 + (5 * w.day + 2) / 153;
-  }
-  const civil c = civil_of(day);
-  return 12 * c.year + c.month;
-}
-
 std::int64_t days_to_next_quarter(std::int64_t day, int shift) {
   const auto t = static_cast<std::uint64_t>(day - window_start);
   if (t < window_days) {
@@ -318,7 +307,8 @@ std::int64_t days_to_next_quarter(std::int64_t day, int shift) {
         wrap * length + (153 * (next - 12 * wrap) + 2) / 5;
     return std::int64_t{first} - w.day;
   }
-  const std::int64_t m = month_count(day);
+  const civil c = civil_of(day);
+  const std::int64_t m = 12 * c.year + c.month;
   const std::int64_t next = m + 3 - ((m - shift) % 3 + 3) % 3;
   const std::int64_t year = floor_div(next, 12);
   return days_from_civil(year, static_cast<int>(next - 12 * year)) - day;

@@ -49,11 +49,8 @@ inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 
 // The civil arithmetic that the date-times of zones.cpp share: the day
 // after 1970-01-01 of the first of calendar month `month` (0 is January, 0
-// to 11) of `year`, and the months since January of year 0 of the day
-// `day` after 1970-01-01, 12 * year + month; proleptic Gregorian, for the
-// years R holds and beyond.
+// to 11) of `year`, proleptic Gregorian, for the years R holds and beyond.
 std::int64_t days_from_civil(std::int64_t year, int month);
-std::int64_t month_count(std::int64_t day);
 // The days from `day` to the first day of the next quarter of a year that
 // starts `shift` months after January (fiscal_start - 1): 1 on a
 // quarter's last day.
