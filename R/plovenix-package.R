@@ -82,6 +82,7 @@
 #' m <- time(ts(1:6, start = c(2020, 1), frequency = 12))
 #' quarter_number(m)
 #' @useDynLib plovenix plovenix_rcpp_qtback plovenix_rcpp_qtcopy plovenix_rcpp_qtnumber
-#'   plovenix_same_vector plovenix_calendar plovenix_kernel_path
+#'   plovenix_same_vector plovenix_calendar plovenix_kernel_path plovenix_zone_days
+#'   plovenix_lt_days
 #' @importFrom Rcpp evalCpp
 "_PACKAGE"

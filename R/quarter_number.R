@@ -69,10 +69,20 @@
 #' forms"). A `POSIXct` is read in its own time zone, its `tzone`
 #' attribute, where none or `""` is the zone R runs in: 23:30 on 31 March
 #' in New York is in the first quarter, although it is 03:30 on 1 April in
-#' UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
-#' for every day whose year R can hold; other time zones go through R's own
-#' [as.POSIXlt()]. `NA` stays `NA`. The result is a plain vector with the
-#' names of `x`. `ts.eps` plays no part, but is checked all the same.
+#' UTC. The zone is read at each call, so a change of `TZ` between calls is
+#' followed. Every date and date-time is counted in compiled code, exactly
+#' for every day whose year R can hold: in a zone other than UTC, the
+#' quarter of a time's local date lies between those of the time shifted
+#' by the largest offsets from UTC any zone can have (-24:59:59 to
+#' +25:59:59), and only the times where those two differ, within about a
+#' day of a quarter's start, go through R's own [as.POSIXlt()]; so the
+#' quarter is the one `as.POSIXlt()` gives. A `POSIXlt` gives the date that
+#' its components show, as [format()] shows it, the same on every release
+#' of R, also where they are not normalised: day 50 of February is in
+#' March, and hour 25 of 31 March in April; a second from 60 up to 61 is a
+#' leap second and stays in its minute. `NA` in any of its components, like
+#' `NA`, gives `NA`. The result is a plain vector with the names of `x`.
+#' `ts.eps` plays no part, but is checked all the same.
 #'
 #' R's date-times hold the year less 1900 in an integer, so about 2.1
 #' billion years either side of year 0: a day or a second beyond those years
@@ -87,10 +97,10 @@
 #' How each class is read comes from the table of class rules, the same
 #' table whose date classes [quarter_position()] refuses: a class counts as
 #' the first of its classes there, so data.table's `IDate` is read as days
-#' with or without `Date` among its classes. A date whose values are not
-#' numbers (a `Date` holding text or a list), and a date-time whose own
-#' [as.POSIXlt()] or [as.Date()] method gives no date-time or date, are
-#' refused with an error of class `"plovenix_error_class"`.
+#' with or without `Date` among its classes, and a subclass of `POSIXct`
+#' by its seconds, as R's own `POSIXct` counts them, whatever its own
+#' methods do. A date whose values are not numbers (a `Date` holding text
+#' or a list) is refused with an error of class `"plovenix_error_class"`.
 #'
 #' @section The forms:
 #' `type = "quarter"` gives integers, 1 to 4. `type = "year.quarter"` gives
@@ -160,9 +170,8 @@
 #' `"plovenix_error_class"`, a series' own time index, such as `time(x)`,
 #' is accepted, and zoo's `yearqtr` and `yearmon` give plain vectors.
 #'
-#' `x` is never modified. Decimal times, dates and date-times in UTC are
-#' read in one pass of compiled code; date-times in other zones first go
-#' through R's [as.POSIXlt()].
+#' `x` is never modified. Decimal times, dates and date-times are read in
+#' one pass of compiled code.
 #'
 #' @param x A double, integer, logical, complex or raw vector of decimal
 #'   times, or a date or date-time vector (see "Dates and date-times").
@@ -272,7 +281,7 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
                        own_start = !is.null(own))
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
-    days <- calendar_days(x, call)
+    days <- calendar_days(x, call, form$fiscal_start)
     if (!is.null(days)) return(quarters_of_days(days, form))
   }
   if (!is.double(x) || is.object(x)) {
@@ -295,36 +304,27 @@ own_fiscal_start <- function(x) {
 
 # The days, or seconds in UTC, of a date or date-time `x`, and how many of
 # them make a day; NULL where `x` is neither. How a class is read comes
-# from its row of class_rules. Other time zones go through R's own
-# conversion to the local date. What holds no numbers, or converts to no
-# date, is refused in the name of `call`.
-calendar_days <- function(x, call) {
+# from its row of class_rules. A date-time in another zone gives, for each
+# time, a day in the same quarter of a year that starts in month
+# `fiscal_start` as its local date; a POSIXlt the days its components
+# show. What holds no numbers is refused in the name of `call`.
+calendar_days <- function(x, call, fiscal_start = 1L) {
   reads <- calendar_reading(x)
   if (is.null(reads)) return(NULL)
-  if (reads != "fields") check_calendar_storage(x, call)
-  if (reads == "seconds") {
-    tz <- attr(x, "tzone")[1L]
-    if (!is.null(tz) && tz %in% c("UTC", "GMT")) {
-      return(list(values = unclass(x), per_day = 86400L))
-    }
-    lt <- as.POSIXlt(x)
-    if (!inherits(lt, "POSIXlt")) refuse_calendar(x, "as.POSIXlt()", "POSIXlt", lt, call)
-    x <- lt
-    reads <- "fields"
+  if (reads == "fields") return(list(values = lt_days(x), per_day = 1L))
+  check_calendar_storage(x, call)
+  if (reads == "days") return(list(values = unclass(x), per_day = 1L))
+  tz <- attr(x, "tzone")[1L]
+  seconds <- unclass(x)
+  if (!is.null(tz) && tz %in% c("UTC", "GMT")) {
+    return(list(values = seconds, per_day = 86400L))
   }
-  if (reads == "fields") {
-    days <- as.Date(x)
-    if (!inherits(days, "Date")) refuse_calendar(x, "as.Date()", "Date", days, call)
-    check_calendar_storage(days, call, x)
-    names(days) <- names(x)
-    return(list(values = unclass(days), per_day = 1L))
-  }
-  list(values = unclass(x), per_day = 1L)
+  list(values = zone_days(seconds, tz, fiscal_start), per_day = 1L)
 }
 
 # A date class whose values are not numbers (text, a list) counts nothing.
-check_calendar_storage <- function(values, call, x = values) {
-  type <- typeof(values)
+check_calendar_storage <- function(x, call) {
+  type <- typeof(x)
   if (type %in% c("double", "integer", "logical")) return(invisible())
   cls <- class(x)[[1L]]
   stop_plovenix("class", sprintf(paste0(
@@ -334,21 +334,33 @@ check_calendar_storage <- function(values, call, x = values) {
   ), cls, type), call, class_name = cls, type = type)
 }
 
-# A date-time whose own method converts it to something else has no
-# calendar date that quarter_number() can trust.
-refuse_calendar <- function(x, method, want, got, call) {
-  cls <- class(x)[[1L]]
-  own <- if (method == "as.POSIXlt()") {
-    paste("its seconds as R's own POSIXct reads them, use",
-          "`quarter_number(.POSIXct(unclass(x), attr(x, \"tzone\")))`")
-  } else {
-    paste("its fields as R's own POSIXlt reads them, use",
-          "`quarter_number(base::as.Date.POSIXlt(x))`")
+# Compiled code brackets each local day between the UTC days of the
+# largest offsets any zone can have; R's own conversion, in the zone `tz`
+# as it is now (NULL or "" is the session's), gives the days of the few
+# times whose quarter the bracket leaves open.
+zone_days <- function(seconds, tz, fiscal_start) {
+  if (!is.double(seconds)) storage.mode(seconds) <- "double"
+  days <- .Call(plovenix_zone_days, seconds, fiscal_start)
+  at <- attr(days, "unresolved")
+  if (!is.null(at)) {
+    attr(days, "unresolved") <- NULL
+    days[at] <- lt_days(as.POSIXlt(.POSIXct(seconds[at], tz)))
   }
-  stop_plovenix("class", sprintf(paste0(
-    "`x` has class \"%s\", whose `%s` method gives an object of class \"%s\", ",
-    "not a %s, so its calendar dates are unknown.\nFor the quarters of %s."
-  ), cls, method, class(got)[[1L]], want, own), call, class_name = cls)
+  days
+}
+
+lt_fields <- c("sec", "min", "hour", "mday", "mon", "year")
+
+# The days that format() shows for the components of a POSIXlt, however
+# unnormalised; its zone plays no part in its date.
+lt_days <- function(x) {
+  fields <- unclass(x)[lt_fields]
+  for (i in seq_along(fields)) {
+    if (!is.integer(fields[[i]]) && !is.double(fields[[i]])) {
+      fields[[i]] <- as.double(fields[[i]])
+    }
+  }
+  .Call(plovenix_lt_days, fields, names(x))
 }
 
 # The form's number is its place in quarter_types, less one: the calendar

@@ -120,10 +120,20 @@ quarter of their calendar date, equal to \code{lubridate::quarter(x, type, fisca
 forms"). A \code{POSIXct} is read in its own time zone, its \code{tzone}
 attribute, where none or \code{""} is the zone R runs in: 23:30 on 31 March
 in New York is in the first quarter, although it is 03:30 on 1 April in
-UTC. Dates, and date-times in UTC, are counted in compiled code, exactly
-for every day whose year R can hold; other time zones go through R's own
-\code{\link[=as.POSIXlt]{as.POSIXlt()}}. \code{NA} stays \code{NA}. The result is a plain vector with the
-names of \code{x}. \code{ts.eps} plays no part, but is checked all the same.
+UTC. The zone is read at each call, so a change of \code{TZ} between calls is
+followed. Every date and date-time is counted in compiled code, exactly
+for every day whose year R can hold: in a zone other than UTC, the
+quarter of a time's local date lies between those of the time shifted
+by the largest offsets from UTC any zone can have (-24:59:59 to
++25:59:59), and only the times where those two differ, within about a
+day of a quarter's start, go through R's own \code{\link[=as.POSIXlt]{as.POSIXlt()}}; so the
+quarter is the one \code{as.POSIXlt()} gives. A \code{POSIXlt} gives the date that
+its components show, as \code{\link[=format]{format()}} shows it, the same on every release
+of R, also where they are not normalised: day 50 of February is in
+March, and hour 25 of 31 March in April; a second from 60 up to 61 is a
+leap second and stays in its minute. \code{NA} in any of its components, like
+\code{NA}, gives \code{NA}. The result is a plain vector with the names of \code{x}.
+\code{ts.eps} plays no part, but is checked all the same.
 
 R's date-times hold the year less 1900 in an integer, so about 2.1
 billion years either side of year 0: a day or a second beyond those years
@@ -138,10 +148,10 @@ gives the true quarter there, and \code{NA} beyond the years R holds.
 How each class is read comes from the table of class rules, the same
 table whose date classes \code{\link[=quarter_position]{quarter_position()}} refuses: a class counts as
 the first of its classes there, so data.table's \code{IDate} is read as days
-with or without \code{Date} among its classes. A date whose values are not
-numbers (a \code{Date} holding text or a list), and a date-time whose own
-\code{\link[=as.POSIXlt]{as.POSIXlt()}} or \code{\link[=as.Date]{as.Date()}} method gives no date-time or date, are
-refused with an error of class \code{"plovenix_error_class"}.
+with or without \code{Date} among its classes, and a subclass of \code{POSIXct}
+by its seconds, as R's own \code{POSIXct} counts them, whatever its own
+methods do. A date whose values are not numbers (a \code{Date} holding text
+or a list) is refused with an error of class \code{"plovenix_error_class"}.
 }
 
 \section{The forms}{
@@ -218,9 +228,8 @@ neither decimal times nor dates are refused with an error of class
 \code{"plovenix_error_class"}, a series' own time index, such as \code{time(x)},
 is accepted, and zoo's \code{yearqtr} and \code{yearmon} give plain vectors.
 
-\code{x} is never modified. Decimal times, dates and date-times in UTC are
-read in one pass of compiled code; date-times in other zones first go
-through R's \code{\link[=as.POSIXlt]{as.POSIXlt()}}.
+\code{x} is never modified. Decimal times, dates and date-times are read in
+one pass of compiled code.
 }
 
 \examples{

@@ -69,11 +69,6 @@ day_range held_days(std::int64_t per_day) {
           static_cast<double>(end * per_day)};
 }
 
-inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return q - (q * b > a);
-}
-
 // A year that starts in month s (1 to 12) ends in the calendar year it is
 // named after: with s = 7, July 2025 is the first quarter of 2026. By
 // calendar month, 0 to 11, the quarter, whether its year is named after
@@ -103,13 +98,11 @@ struct fiscal_year {
 };
 
 // The whole day of a time, in units of which per_day make a day; false for
-// a time that has none or whose year R does not hold. The floor of a double
-// is its truncation, less one where that rounded up.
+// a time that has none or whose year R does not hold.
 template <std::int64_t per_day>
 inline bool day_of(double v, const day_range &range, std::int64_t &day) {
   if (!(v >= range.first && v < range.end)) return false;
-  auto whole = static_cast<std::int64_t>(v);
-  whole -= static_cast<double>(whole) > v;
+  const std::int64_t whole = floor_whole(v);
   day = per_day == 1 ? whole : floor_div(whole, per_day);
   return true;
 }
@@ -227,8 +220,7 @@ void calendar_of(const T *src, Out *dst, std::ptrdiff_t n,
 // January of year 0.
 inline std::int64_t first_of_month(std::int64_t months) {
   const std::int64_t year = floor_div(months, 12);
-  const auto m = static_cast<int>(months - year * 12);
-  return march_first(year - (m < 2)) + march_month_first(months_from_march(m));
+  return days_from_civil(year, static_cast<int>(months - year * 12));
 }
 
 // By day of a year from 1 March, the days back to the first day of its
@@ -342,6 +334,42 @@ void quarter_codes_of(const T *src, std::int64_t *dst, std::ptrdiff_t n,
 }
 
 }  // namespace
+
+std::int64_t days_from_civil(std::int64_t year, int month) {
+  return march_first(year - (month < 2)) +
+         march_month_first(months_from_march(month));
+}
+
+std::int64_t days_to_next_quarter(std::int64_t day, int shift) {
+  const auto t = static_cast<std::uint64_t>(day - window_start);
+  if (t < window_days) {
+    const window_day w = in_window(static_cast<std::uint32_t>(t));
+    // Months from March: quarters start where month + 2 - shift is a
+    // multiple of 3; month 12 is the next March.
+    const std::uint32_t mp = march_month(w.day);
+    const std::uint32_t next = mp + 3 - (mp + 14 - shift) % 3;
+    // Every fourth year ends on a leap day but the window's last, which
+    // ends on 2100-02-28.
+    const std::uint32_t length = 365 + (w.year % 4 == 3 && w.year != 199);
+    // Without a branch, which months would mispredict.
+    const std::uint32_t wrap = next >= 12;
+    const std::uint32_t first =
+        wrap * length + static_cast<std::uint32_t>(march_month_first(
+                            static_cast<int>(next - 12 * wrap)));
+    return std::int64_t{first} - w.day;
+  }
+  const civil c = civil_of(day);
+  const std::int64_t m = 12 * c.year + c.month;
+  const std::int64_t next = m + 3 - ((m - shift) % 3 + 3) % 3;
+  const std::int64_t year = floor_div(next, 12);
+  return days_from_civil(year, static_cast<int>(next - 12 * year)) - day;
+}
+
+void days_to_next_quarters(const std::int64_t *days, std::int64_t *left,
+                           std::ptrdiff_t n, int shift) {
+  for (std::ptrdiff_t i = 0; i < n; ++i)
+    left[i] = days_to_next_quarter(days[i], shift);
+}
 
 void calendar_quarters(const double *src, int *dst, std::ptrdiff_t n,
                        calendar_form form) {

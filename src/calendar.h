@@ -41,6 +41,31 @@ void calendar_year_quarters(const double *src, double *dst, std::ptrdiff_t n,
 void calendar_year_quarters(const int *src, double *dst, std::ptrdiff_t n,
                             calendar_form form);
 
+// The floor of v, a double within the range of an int64: its truncation,
+// less one where that rounded up.
+inline std::int64_t floor_whole(double v) {
+  const auto whole = static_cast<std::int64_t>(v);
+  return whole - (static_cast<double>(whole) > v);
+}
+
+// a / b rounded down, for b > 0.
+inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return q - (q * b > a);
+}
+
+// The civil arithmetic that the date-times of zones.cpp share: the day
+// after 1970-01-01 of the first of calendar month `month` (0 is January, 0
+// to 11) of `year`, proleptic Gregorian, for the years R holds and beyond.
+std::int64_t days_from_civil(std::int64_t year, int month);
+// The days from `day` to the first day of the next quarter of a year that
+// starts `shift` months after January (fiscal_start - 1): 1 on a
+// quarter's last day.
+std::int64_t days_to_next_quarter(std::int64_t day, int shift);
+// The same for days[0, n), into left.
+void days_to_next_quarters(const std::int64_t *days, std::int64_t *left,
+                           std::ptrdiff_t n, int shift);
+
 // The first day of each time's quarter, or with `last` its last day, as a
 // day count since 1970-01-01; form.na_real where the time has none.
 void calendar_quarter_days(const double *src, double *dst, std::ptrdiff_t n,

@@ -26,6 +26,7 @@
 #include <Rcpp.h>
 #pragma pop_macro("NDEBUG")
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -33,6 +34,7 @@
 #include "calendar.h"
 #include "kernel.h"
 #include "r_vectors.h"
+#include "zones.h"
 
 namespace {
 
@@ -424,6 +426,76 @@ extern "C" attribute_visible SEXP plovenix_calendar(SEXP x, SEXP per_day,
   else
     calendar_into<double>(x, what, form, dst);
   if (what == label) write_labels(out, static_cast<std::int64_t *>(dst), n);
+  UNPROTECT(1);
+  return out;
+}
+
+// For a date-time in a zone other than UTC, the days that plovenix_calendar
+// makes its quarters of, for the R function, which has made x a double
+// vector: a day in the local day's quarter for each time, and, as the
+// attribute "unresolved", the positions of those whose quarter the offsets
+// leave open (their day is infinite), which R converts itself. Like
+// plovenix_calendar, it cannot fail but in R's allocations and an ALTREP
+// class's methods, with nothing of ours alive.
+extern "C" attribute_visible SEXP plovenix_zone_days(SEXP x,
+                                                     SEXP fiscal_start) {
+  const R_xlen_t n = XLENGTH(x);
+  SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
+  Rf_setAttrib(out, R_NamesSymbol, Rf_getAttrib(x, R_NamesSymbol));
+  const SEXP values = plovenix::unwrapped(x);
+  const double *src = REAL(out);
+  if (ALTREP(values))
+    plovenix::read_values(values, n, REAL(out));
+  else
+    src = REAL_RO(values);
+  const R_xlen_t open = plovenix::bracketed_days(
+      src, REAL(out), n, Rf_asInteger(fiscal_start), NA_REAL);
+  if (open > 0) {
+    const bool wide = n > INT_MAX;
+    SEXP at = PROTECT(Rf_allocVector(wide ? REALSXP : INTSXP, open));
+    const double *days = REAL(out);
+    for (R_xlen_t i = 0, k = 0; k < open; ++i) {
+      if (days[i] != plovenix::unresolved_day) continue;
+      if (wide)
+        REAL(at)[k++] = static_cast<double>(i + 1);
+      else
+        INTEGER(at)[k++] = static_cast<int>(i + 1);
+    }
+    Rf_setAttrib(out, Rf_install("unresolved"), at);
+    UNPROTECT(1);
+  }
+  UNPROTECT(1);
+  return out;
+}
+
+// The days that the components of a POSIXlt show, for the R function,
+// which passes sec, min, hour, mday, mon and year as int or double
+// vectors, and the names to keep. The result is as long as the longest
+// component, ints where every day fits in one, and has the names where
+// they are as long.
+extern "C" attribute_visible SEXP plovenix_lt_days(SEXP fields, SEXP names) {
+  plovenix::lt_field f[6];
+  R_xlen_t n = 0;
+  for (int j = 0; j < 6; ++j) {
+    // DATAPTR_RO() of a compact sequence expands it, and may fail as an
+    // allocation does.
+    const SEXP v = plovenix::unwrapped(VECTOR_ELT(fields, j));
+    const bool ints = TYPEOF(v) == INTSXP;
+    f[j] = {ints ? static_cast<const int *>(DATAPTR_RO(v)) : nullptr,
+            ints ? nullptr : static_cast<const double *>(DATAPTR_RO(v)),
+            XLENGTH(v)};
+    if (f[j].length > n) n = f[j].length;
+  }
+  const plovenix::lt_fields parts = {f[0], f[1], f[2], f[3], f[4], f[5]};
+  SEXP out = PROTECT(Rf_allocVector(INTSXP, n));
+  if (!plovenix::lt_days(parts, INTEGER(out), n)) {
+    out = PROTECT(Rf_allocVector(REALSXP, n));
+    plovenix::lt_days(parts, REAL(out), n, NA_REAL);
+    UNPROTECT(2);
+    PROTECT(out);
+  }
+  if (!Rf_isNull(names) && XLENGTH(names) == n)
+    Rf_setAttrib(out, R_NamesSymbol, names);
   UNPROTECT(1);
   return out;
 }

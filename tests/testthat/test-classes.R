@@ -223,7 +223,11 @@ test_that("the date classes that positions refuse are those quarter_number() rea
     list(x = .POSIXct(days * 86400 + 3600, "UTC"), label = "POSIXct in UTC"),
     list(x = .POSIXct(days * 86400 + 3600, "Asia/Tokyo"), label = "POSIXct in Tokyo"),
     list(x = as.POSIXlt(.POSIXct(days * 86400 + 3600, "UTC")), label = "POSIXlt"),
-    list(x = foreign_posixct("lt"), label = "a POSIXct whose own as.POSIXlt() is kept")
+    list(x = foreign_posixct("lt"), label = "a POSIXct whose own as.POSIXlt() is kept"),
+    # Its seconds are read as R's own POSIXct reads them, whatever its own
+    # as.POSIXlt() gives.
+    list(x = foreign_posixct("numbers"), label = "a POSIXct whose as.POSIXlt() gives numbers"),
+    list(x = foreign_posixct("date"), label = "a POSIXct whose as.POSIXlt() gives a Date")
   )
   read <- plovenix:::calendar_rules$class
   for (case in cases) {
@@ -241,7 +245,7 @@ test_that("the date classes that positions refuse are those quarter_number() rea
                   plovenix:::class_rules$class[plovenix:::class_rules$refused_by == "all"])
 })
 
-test_that("a date class that holds no numbers or converts to no date is refused", {
+test_that("a date class that holds no numbers is refused", {
   cases <- list(
     list(x = structure("2020-01-01", class = "Date"), cls = "Date", type = "character",
          label = "a Date holding text"),
@@ -252,11 +256,7 @@ test_that("a date class that holds no numbers or converts to no date is refused"
     list(x = structure("1", class = c("POSIXct", "POSIXt"), tzone = "UTC"), cls = "POSIXct",
          type = "character", label = "a POSIXct in UTC holding text"),
     list(x = structure(list(1), class = c("POSIXct", "POSIXt")), cls = "POSIXct",
-         type = "list", label = "a POSIXct in the local zone holding a list"),
-    list(x = foreign_posixct("numbers"), cls = "plovenix_test_numbers", type = NULL,
-         label = "a POSIXct whose as.POSIXlt() gives numbers"),
-    list(x = foreign_posixct("date"), cls = "plovenix_test_date", type = NULL,
-         label = "a POSIXct whose as.POSIXlt() gives a Date")
+         type = "list", label = "a POSIXct in the local zone holding a list")
   )
   messages <- character()
   for (case in cases) {
@@ -271,9 +271,6 @@ test_that("a date class that holds no numbers or converts to no date is refused"
     expect_identical(serialize(case$x, NULL), before, label = case$label)
     messages <- c(messages, paste0("[", case$label, "]\n", conditionMessage(err)))
   }
-  # The advice for a foreign as.POSIXlt() gives the quarters of its seconds.
-  x <- foreign_posixct("numbers")
-  expect_identical(quarter_number(.POSIXct(unclass(x), attr(x, "tzone"))), 2:4)
   expect_snapshot(writeLines(messages))
 })
 
