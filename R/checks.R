@@ -132,6 +132,23 @@ checked_ts_eps <- function(eps, call) {
   ), call, argument = "ts.eps")
 }
 
+# The days or seconds of a date or date-time, as calendar_days() gives them,
+# held as the compiled code reads them: doubles or integers. A logical
+# vector, such as .Date(NA) holds, counts NA, 0 or 1 days; text or a list
+# is refused in the name of `call`.
+checked_days <- function(days, call) {
+  values <- days$values
+  if (is.logical(values)) {
+    storage.mode(days$values) <- "double"
+  } else if (!is.double(values) && !is.integer(values)) {
+    stop_plovenix("type", sprintf(
+      "`x` is a date or date-time whose values are %s, not numbers.",
+      if (is.list(values)) "a list" else paste(typeof(values), "values")
+    ), call, type = typeof(values), also = rcpp_type_error_classes)
+  }
+  days
+}
+
 # A single double from 0 to below 1/8: from 1/8 on, a value would be within
 # ts.eps of two boundaries.
 is_tolerance <- function(eps) {

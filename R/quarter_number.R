@@ -150,15 +150,16 @@
 # ts.eps, as R's own ts() and window() name it.
 quarter_number <- function(x, type = "quarter", fiscal_start = 1,
                            ts.eps = getOption("ts.eps", 1e-5)) { # nolint: object_name_linter.
-  # The common call, a plain double alone, kept cheap: getOption() with no
-  # default does not list every option, and is_tolerance() is written out,
-  # a call of it adding a tenth to the cost. A missing or refused tolerance
-  # takes the path below, which says what is wrong.
-  if (nargs() == 1L && is.double(x) && !is.object(x)) {
-    eps <- getOption("ts.eps")
-    if (is.double(eps) && length(eps) == 1L && !is.na(eps) && eps >= 0 &&
-        eps < 0.125 && !is.object(eps)) {
-      return(.Call(plovenix_rcpp_qtnumber, x, eps))
+  # The common calls, a plain double or a plain Date alone, kept cheap: the
+  # entry checks the tolerance itself, and gives NULL for one it refuses,
+  # which the path below names; getOption() with no default does not list
+  # every option.
+  if (nargs() == 1L && is.double(x)) {
+    if (!is.object(x)) {
+      out <- .Call(plovenix_rcpp_qtnumber, x, getOption("ts.eps"))
+      if (!is.null(out)) return(out)
+    } else if (identical(oldClass(x), "Date")) {
+      return(.Call(plovenix_calendar, x, 1L, 1L, FALSE))
     }
   }
   call <- sys.call()
@@ -166,7 +167,7 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
     days <- calendar_days(x)
-    if (!is.null(days)) return(quarters_of_days(days, form))
+    if (!is.null(days)) return(quarters_of_days(checked_days(days, call), form))
   }
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_number", call)
@@ -202,7 +203,6 @@ calendar_days <- function(x) {
 
 quarters_of_days <- function(days, form) {
   values <- days$values
-  if (!is.integer(values) && !is.double(values)) storage.mode(values) <- "double"
   out <- .Call(plovenix_calendar, values, days$per_day, form$fiscal_start,
                form$type != "quarter")
   if (form$type != "label") return(out)
