@@ -150,15 +150,14 @@
 # ts.eps, as R's own ts() and window() name it.
 quarter_number <- function(x, type = "quarter", fiscal_start = 1,
                            ts.eps = getOption("ts.eps", 1e-5)) { # nolint: object_name_linter.
-  # The common calls, a plain double or a plain Date alone, kept cheap: the
-  # entry checks the tolerance itself, and gives NULL for one it refuses,
-  # which the path below names; getOption() with no default does not list
-  # every option.
-  if (nargs() == 1L && is.double(x)) {
-    if (!is.object(x)) {
-      out <- .Call(plovenix_rcpp_qtnumber, x, getOption("ts.eps"))
-      if (!is.null(out)) return(out)
-    } else if (identical(oldClass(x), "Date")) {
+  # The common calls, a plain double or a plain Date alone, kept cheap: for
+  # the double the entry reads the option ts.eps and checks it, and gives
+  # NULL for any other x, or a tolerance it refuses, which the path below
+  # names.
+  if (nargs() == 1L) {
+    out <- .Call(plovenix_rcpp_qtnumber, x, NULL)
+    if (!is.null(out)) return(out)
+    if (is.double(x) && identical(oldClass(x), "Date")) {
       return(.Call(plovenix_calendar, x, 1L, 1L, FALSE))
     }
   }

@@ -258,10 +258,17 @@ extern "C" attribute_visible SEXP plovenix_rcpp_qtcopy(SEXP x) {
 }
 
 // The quarter numbers of x, where a value within eps of a quarter boundary
-// counts as on it; NULL, with nothing read, where eps is no tolerance (a
-// single double from 0 to below 1/8), so that quarter_number() can pass
-// getOption("ts.eps") unchecked and check it only then.
+// counts as on it. With eps NULL, quarter_number()'s single call: an
+// unclassed double x with the option ts.eps as eps. NULL, with nothing
+// read, where that x is not one or eps is no tolerance (a single double
+// from 0 to below 1/8), so that the R function need not check either and
+// takes its checking path only then.
 extern "C" attribute_visible SEXP plovenix_rcpp_qtnumber(SEXP x, SEXP eps) {
+  if (eps == R_NilValue) {
+    if (TYPEOF(x) != REALSXP || OBJECT(x)) return R_NilValue;
+    static const SEXP ts_eps = Rf_install("ts.eps");
+    eps = Rf_GetOption1(ts_eps);
+  }
   if (TYPEOF(eps) != REALSXP || XLENGTH(eps) != 1 || OBJECT(eps)) return R_NilValue;
   const double tolerance = REAL_ELT(eps, 0);
   if (!(tolerance >= 0 && tolerance < 0.125)) return R_NilValue;
