@@ -150,7 +150,8 @@ SEXP last_call() {
   UNPROTECT(1);
   if (TYPEOF(calls) != LISTSXP) return R_NilValue;
   SEXP prev = calls;
-  for (SEXP cur = calls; TYPEOF(CDR(cur)) == LISTSXP; cur = CDR(cur)) prev = cur;
+  for (SEXP cur = calls; TYPEOF(CDR(cur)) == LISTSXP; cur = CDR(cur))
+    prev = cur;
   return CAR(prev);
 }
 
@@ -269,7 +270,8 @@ extern "C" attribute_visible SEXP plovenix_rcpp_qtnumber(SEXP x, SEXP eps) {
     static const SEXP ts_eps = Rf_install("ts.eps");
     eps = Rf_GetOption1(ts_eps);
   }
-  if (TYPEOF(eps) != REALSXP || XLENGTH(eps) != 1 || OBJECT(eps)) return R_NilValue;
+  if (TYPEOF(eps) != REALSXP || XLENGTH(eps) != 1 || OBJECT(eps))
+    return R_NilValue;
   const double tolerance = REAL_ELT(eps, 0);
   if (!(tolerance >= 0 && tolerance < 0.125)) return R_NilValue;
   return entry(x, result_kind::numbers, false, tolerance);

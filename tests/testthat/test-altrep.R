@@ -163,7 +163,9 @@ test_that("a class that reports more values than it served is read as asked", {
     list(label = "quarter_position", f = quarter_position,
          x = .Call(make, decimals, NULL), want = base_quarter(decimals)),
     list(label = "set_quarter_position",
-         f = function(x) suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy"),
+         f = function(x) {
+           suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")
+         },
          x = .Call(make, decimals, NULL), want = base_quarter(decimals)),
     list(label = "quarter_number of decimals", f = quarter_number,
          x = .Call(make, decimals, NULL), want = quarter_number(decimals + 0)),

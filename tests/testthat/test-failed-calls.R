@@ -1,6 +1,7 @@
 # R errors raised inside a call (by GetRNGstate or PutRNGstate, in
-# set_quarter_position()'s scope, the coercion or an allocation) reach R as R's own errors, keep no memory, and leave
-# everything the caller holds as it was.
+# set_quarter_position()'s scope, the coercion or an allocation) reach R
+# as R's own errors, keep no memory, and leave everything the caller holds
+# as it was.
 
 lock_seed <- function() {
   set.seed(1)
