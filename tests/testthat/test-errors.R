@@ -145,9 +145,8 @@ test_that("a rejection's condition survives a collection at every allocation", {
   expect_identical(out, rep(paste(class(err)[[1]], conditionMessage(err), ""), 2))
 })
 
-test_that("an R error while Rcpp builds its condition is an R error", {
-  # Rcpp calls sys.calls() from the global environment to find the call;
-  # here R's own fails.
+test_that("an R error while Rcpp's condition is built is an R error", {
+  # The call comes from base's own sys.calls(), which fails here.
   out <- run_in_child(c(
     "unlockBinding('sys.calls', baseenv())",
     "assign('sys.calls', function() stop('no calls'), baseenv())",
@@ -159,9 +158,8 @@ test_that("an R error while Rcpp builds its condition is an R error", {
 })
 
 test_that("an interrupt resumed while Rcpp builds its condition ends with its message", {
-  # R's own sys.calls(), interrupted once; the caller's handler resumes.
-  # Rcpp with unwind protection stays in R code then and builds its
-  # condition; Rcpp 1.0.6 has left it, and the entry raises a plain error.
+  # R's own sys.calls(), interrupted once; the caller's handler resumes,
+  # and the condition is built as if nothing had happened.
   skip_on_os("windows")
   out <- run_in_child(c(
     "unlockBinding('sys.calls', baseenv())",
@@ -179,8 +177,7 @@ test_that("an interrupt resumed while Rcpp builds its condition ends with its me
   ))
   message <- conditionMessage(tryCatch(qtback_entry("a"), error = identity))
   expect_true("resumed: TRUE " %in% out, label = paste(out, collapse = "\n"))
-  expect_true(any(paste("class:", c("Rcpp::not_compatible", "simpleError"), "") %in% out),
-              label = paste(out, collapse = "\n"))
+  expect_true("class: Rcpp::not_compatible " %in% out, label = paste(out, collapse = "\n"))
   expect_true(paste("message:", message, "") %in% out, label = paste(out, collapse = "\n"))
 })
 

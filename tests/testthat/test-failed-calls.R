@@ -236,10 +236,10 @@ test_that("an allocation that fails inside a call changes nothing", {
   expect_true(all(want %in% out), label = label)
 })
 
-test_that("a jump out of Rcpp's condition building is released when the seed is locked", {
-  # Rcpp keeps the jump out of a failing sys.calls() until it is resumed;
-  # the locked seed's error ends the call before that. In a child session,
-  # as testthat itself needs R's own sys.calls().
+test_that("a failing sys.calls() and a locked seed keep nothing", {
+  # The scope closes before the condition is built, so the locked seed's
+  # error ends the call first. In a child session, as testthat itself needs
+  # R's own sys.calls().
   out <- run_in_child(c(
     "unlockBinding('sys.calls', baseenv())",
     "assign('sys.calls', function() stop('no calls'), baseenv())",
