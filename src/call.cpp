@@ -135,22 +135,41 @@ struct failure {
   char message[1024] = "";
 };
 
-// The call that Rcpp's condition names: as Rcpp's get_last_call() finds it
-// in sys.calls(), the last but one, here from base's own sys.calls, looked
-// up once. Rcpp calls the sys.calls that the global environment sees,
-// looked up again for each use, and walks what it returns as R's pairlist:
-// a binding that answers with anything else was a segfault there. Here
-// anything but a pairlist gives no call. R errors and interrupts in that
-// R code are R's own.
+// The call that Rcpp's condition names, found as Rcpp's get_last_call()
+// finds it in sys.calls(), here from base's own sys.calls, looked up once.
+// Rcpp calls the sys.calls that the global environment sees, looked up
+// again for each use, and walks what it returns as R's pairlist: a binding
+// that answers with anything else was a segfault there. Here anything but
+// a pairlist gives no call. R errors and interrupts in that R code are
+// R's own.
 SEXP last_call() {
   SEXP fn = Rf_findVarInFrame(R_BaseNamespace, Rf_install("sys.calls"));
   if (TYPEOF(fn) == PROMSXP) fn = Rf_eval(fn, R_BaseEnv);
   if (TYPEOF(fn) != CLOSXP) return R_NilValue;
-  SEXP calls = Rf_eval(PROTECT(Rf_lang1(fn)), R_GlobalEnv);
+  SEXP expr = PROTECT(Rf_lang1(fn));
+#if defined(RCPP_USING_UNWIND_PROTECT) || RCPP_VERSION >= Rcpp_Version(1, 1, 0)
+  // Rcpp calls it in the global environment itself, and takes the last
+  // call but one.
+  SEXP calls = Rf_eval(expr, R_GlobalEnv);
+  SEXP evalq = R_NilValue;
+#else
+  // Rcpp without unwind protection calls it inside
+  // evalq(sys.calls(), .GlobalEnv), whose frame makes every call visible,
+  // and takes the call before that wrapping, which sys.calls() gives as a
+  // copy of its call.
+  SEXP evalq = Rf_findVarInFrame(R_BaseNamespace, Rf_install("evalq"));
+  if (TYPEOF(evalq) == PROMSXP) evalq = Rf_eval(evalq, R_BaseEnv);
+  SEXP calls = Rf_eval(PROTECT(Rf_lang3(evalq, expr, R_GlobalEnv)), R_BaseEnv);
+  UNPROTECT(1);
+#endif
   UNPROTECT(1);
   if (TYPEOF(calls) != LISTSXP) return R_NilValue;
+  auto wrapping = [&](SEXP call) {
+    return TYPEOF(call) == LANGSXP && CAR(call) == evalq && CADR(call) == expr;
+  };
   SEXP prev = calls;
-  for (SEXP cur = calls; TYPEOF(CDR(cur)) == LISTSXP; cur = CDR(cur))
+  for (SEXP cur = calls; TYPEOF(CDR(cur)) == LISTSXP && !wrapping(CAR(cur));
+       cur = CDR(cur))
     prev = cur;
   return CAR(prev);
 }
@@ -207,7 +226,7 @@ void rng_scope() {
 // between them where `scoped`; a failure's condition is signalled after
 // the scope.
 SEXP entry(SEXP x, result_kind kind, bool scoped, double eps = 0) {
-  pass p;
+  pass p = {};
   failure f;
   try {
     p = prepare(x, kind);
