@@ -135,6 +135,16 @@ struct failure {
   char message[1024] = "";
 };
 
+// What base binds to name, a promise forced; R_NilValue where unbound.
+SEXP base_value(const char *name) {
+#if R_VERSION >= R_Version(4, 5, 0)
+  return R_getVarEx(Rf_install(name), R_BaseNamespace, FALSE, R_NilValue);
+#else
+  SEXP value = Rf_findVarInFrame(R_BaseNamespace, Rf_install(name));
+  return TYPEOF(value) == PROMSXP ? Rf_eval(value, R_BaseEnv) : value;
+#endif
+}
+
 // The call that Rcpp's condition names, found as Rcpp's get_last_call()
 // finds it in sys.calls(), here from base's own sys.calls, looked up once.
 // Rcpp calls the sys.calls that the global environment sees, looked up
@@ -143,8 +153,7 @@ struct failure {
 // a pairlist gives no call. R errors and interrupts in that R code are
 // R's own.
 SEXP last_call() {
-  SEXP fn = Rf_findVarInFrame(R_BaseNamespace, Rf_install("sys.calls"));
-  if (TYPEOF(fn) == PROMSXP) fn = Rf_eval(fn, R_BaseEnv);
+  SEXP fn = base_value("sys.calls");
   if (TYPEOF(fn) != CLOSXP) return R_NilValue;
   SEXP expr = PROTECT(Rf_lang1(fn));
 #if defined(RCPP_USING_UNWIND_PROTECT) || RCPP_VERSION >= Rcpp_Version(1, 1, 0)
@@ -157,8 +166,7 @@ SEXP last_call() {
   // evalq(sys.calls(), .GlobalEnv), whose frame makes every call visible,
   // and takes the call before that wrapping, which sys.calls() gives as a
   // copy of its call.
-  SEXP evalq = Rf_findVarInFrame(R_BaseNamespace, Rf_install("evalq"));
-  if (TYPEOF(evalq) == PROMSXP) evalq = Rf_eval(evalq, R_BaseEnv);
+  SEXP evalq = base_value("evalq");
   SEXP calls = Rf_eval(PROTECT(Rf_lang3(evalq, expr, R_GlobalEnv)), R_BaseEnv);
   UNPROTECT(1);
 #endif
@@ -285,11 +293,11 @@ extern "C" attribute_visible SEXP plovenix_rcpp_qtcopy(SEXP x) {
 // takes its checking path only then.
 extern "C" attribute_visible SEXP plovenix_rcpp_qtnumber(SEXP x, SEXP eps) {
   if (eps == R_NilValue) {
-    if (TYPEOF(x) != REALSXP || OBJECT(x)) return R_NilValue;
+    if (TYPEOF(x) != REALSXP || Rf_isObject(x)) return R_NilValue;
     static const SEXP ts_eps = Rf_install("ts.eps");
     eps = Rf_GetOption1(ts_eps);
   }
-  if (TYPEOF(eps) != REALSXP || XLENGTH(eps) != 1 || OBJECT(eps))
+  if (TYPEOF(eps) != REALSXP || XLENGTH(eps) != 1 || Rf_isObject(eps))
     return R_NilValue;
   const double tolerance = REAL_ELT(eps, 0);
   if (!(tolerance >= 0 && tolerance < 0.125)) return R_NilValue;
