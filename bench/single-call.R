@@ -32,9 +32,13 @@ abba <- function(a, b, arg) {
 }
 row <- function(what, against, t, target) {
   ratio <- t[[1]] / t[[2]]
-  cat(sprintf("| %s | %s | %.2f µs | %.2f µs | %.2f | %s %.1f |\n", what, against,
-              t[[1]] * 1e6, t[[2]] * 1e6, ratio,
-              if (ratio <= target) "met, at most" else "missed, at most", target))
+  verdict <- if (is.na(target)) {
+    ""
+  } else {
+    sprintf("%s, at most %.1f", if (ratio <= target) "met" else "missed", target)
+  }
+  cat(sprintf("| %s | %s | %.2f µs | %.2f µs | %.2f | %s |\n", what, against,
+              t[[1]] * 1e6, t[[2]] * 1e6, ratio, verdict))
 }
 cat(sprintf("R %s, Rcpp %s\n\n", getRversion(), packageVersion("Rcpp")))
 cat("| call | against | time | against's | ratio | target |\n|---|---|---|---|---|---|\n")
@@ -45,4 +49,4 @@ if (requireNamespace("data.table", quietly = TRUE)) {
       abba(function(v) quarter_number(v), function(v) data.table::quarter(v), d), 0.6)
 }
 row("quarter_number(d), one Date", "as.POSIXlt(d)$mon %/% 3L + 1L",
-    abba(function(v) quarter_number(v), function(v) as.POSIXlt(v)$mon %/% 3L + 1L, d), Inf)
+    abba(function(v) quarter_number(v), function(v) as.POSIXlt(v)$mon %/% 3L + 1L, d), NA)
