@@ -160,8 +160,8 @@ check-cran: deps $(TARBALL)  ## R CMD check --as-cran, without the network
 	tools/check-result.sh $(CRAN_OUT)/$(PKG).Rcheck $(CRAN_NOTES)
 
 # The dynamic symbols of the installed library: exactly the .Call entries,
-# the useDynLib() lines of NAMESPACE, and the routines that C++ callers
-# call, nothing of the kernel or of Rcpp.
+# the useDynLib() lines of NAMESPACE, and the design's routines, exported
+# as ordinary functions, nothing of the kernel or of Rcpp.
 ROUTINES := rcpp_qtback rcpp_qtcopy
 SYMBOLS  := ${shell sed -n 's/^useDynLib($(PKG), *\([^)]*\))$$/\1/p' NAMESPACE | tr , ' '} \
             $(ROUTINES)
@@ -211,8 +211,8 @@ valgrind: install  ## the R suite under valgrind's memcheck
 
 # The full forms of two tests that the default suite runs short: the
 # collection-safety cases with the garbage collector tortured at every
-# allocation of a call, rejected calls included; and the memory that failed
-# calls keep, over fifty times the calls.
+# allocation of a call, rejected calls and the calendar included; and the
+# memory that failed calls keep, over fifty times the default suite's calls.
 torture: install  ## the collection-safety cases with gctorture at every allocation
 	PLOVENIX_TORTURE_WAITS=80 $(RENV) Rscript tools/run-tests.R $(LIB) gc
 

@@ -39,28 +39,31 @@
 #'
 #' An error that R itself raises during a call (an allocation that fails, a
 #' coercion warning turned into an error by `options(warn = 2)`, a locked or
-#' malformed `.Random.seed`) reaches the caller as that same R error. A call
+#' malformed `.Random.seed`, an ALTREP class's method that fails as its
+#' values are read) reaches the caller as that same R error. A call
 #' that ends with any error leaves its argument, and everything else the
 #' caller holds, as it was.
 #'
 #' @section Random numbers:
-#' Each call on decimal times reads R's random-number state before the
-#' transform and writes it back, as Rcpp's `RNGScope` does, so the first call of a session
-#' creates `.Random.seed` when there is none. No random numbers are drawn,
-#' so the stream is unchanged. Writing the state back allocates the 2.5 KB
-#' seed vector at every call before R 4.5; later R reuses the existing one.
-#' The state is written back before any value is rewritten, so that a
-#' failure to write it (a locked `.Random.seed`)
+#' [set_quarter_position()] alone reads R's random-number state before the
+#' transform and writes it back, as Rcpp's `RNGScope` does, so its first
+#' call of a session creates `.Random.seed` when there is none. No random
+#' numbers are drawn, so the stream is unchanged. Writing the state back
+#' allocates the 2.5 KB seed vector at every call before R 4.5; later R
+#' reuses the existing one. The state is written back before any value is
+#' rewritten, so that a failure to write it (a locked `.Random.seed`)
 #' changes nothing. When R raises an error inside a call, the state is not
-#' written back; nothing changed it. The quarters of dates and date-times
-#' are counted outside the scope, and leave the state untouched: that code
-#' calls nothing of Rcpp and cannot fail once its result is allocated.
+#' written back; nothing changed it.
+#'
+#' [quarter_position()] and [quarter_number()], which draw no random
+#' numbers either, neither read nor write `.Random.seed`: a call leaves no
+#' seed where there was none, and the very vector that was there.
 #'
 #' The installed Rcpp decides whether scopes nest: where it keeps no count
-#' of open scopes, a call made from C++ code that holds a scope of its own
-#' open (`Rcpp::RNGScope`) reads `.Random.seed` afresh and writes it back,
-#' so random numbers that the caller drew since it opened its scope are
-#' drawn again after the call.
+#' of open scopes, a call of [set_quarter_position()] made from C++ code
+#' that holds a scope of its own open (`Rcpp::RNGScope`) reads
+#' `.Random.seed` afresh and writes it back, so random numbers that the
+#' caller drew since it opened its scope are drawn again after the call.
 #'
 #' @section Classed input:
 #' Vectors whose class means that their numbers are not decimal times

@@ -258,20 +258,22 @@
 quarter_number <- function(x, type = "quarter", fiscal_start = 1,
                            ts.eps = getOption("ts.eps", 1e-5), # nolint: object_name_linter.
                            with_year = FALSE) {
-  # The common call, a plain double alone, kept cheap: getOption() with no
-  # default does not list every option, and is_tolerance() is written out,
-  # a call of it adding a tenth to the cost. A missing or refused tolerance
-  # takes the path below, which says what is wrong.
-  if (nargs() == 1L && is.double(x) && !is.object(x)) {
-    eps <- getOption("ts.eps")
-    if (is.double(eps) && length(eps) == 1L && !is.na(eps) && eps >= 0 &&
-        eps < 0.125 && !is.object(eps)) {
-      # check_days() in line: day counts without their class.
+  # The common calls, a plain double or a plain Date alone, kept cheap: for
+  # the double the entry reads the option ts.eps and checks it, and gives
+  # NULL for any other x, or a tolerance it refuses, which the path below
+  # names. Day counts without their class are warned, by their first
+  # value, as check_days() does.
+  if (nargs() == 1L) {
+    out <- .Call(plovenix_rcpp_qtnumber, x, NULL)
+    if (!is.null(out)) {
       if (length(x) && (x[[1L]] >= day_count_min || x[[1L]] <= -day_count_min) &&
           !is.na(x[[1L]])) {
         warn_day_counts(x, sys.call())
       }
-      return(.Call(plovenix_rcpp_qtnumber, x, eps))
+      return(out)
+    }
+    if (is.double(x) && identical(oldClass(x), "Date")) {
+      return(.Call(plovenix_calendar, x, 1L, 1L, 0L))
     }
   }
   call <- sys.call()
@@ -312,20 +314,26 @@ calendar_days <- function(x, call, fiscal_start = 1L) {
   reads <- calendar_reading(x)
   if (is.null(reads)) return(NULL)
   if (reads == "fields") return(list(values = lt_days(x), per_day = 1L))
-  check_calendar_storage(x, call)
-  if (reads == "days") return(list(values = unclass(x), per_day = 1L))
+  values <- calendar_values(x, call)
+  if (reads == "days") return(list(values = values, per_day = 1L))
   tz <- attr(x, "tzone")[1L]
-  seconds <- unclass(x)
   if (!is.null(tz) && tz %in% c("UTC", "GMT")) {
-    return(list(values = seconds, per_day = 86400L))
+    return(list(values = values, per_day = 86400L))
   }
-  list(values = zone_days(seconds, tz, fiscal_start), per_day = 1L)
+  list(values = zone_days(values, tz, fiscal_start), per_day = 1L)
 }
 
-# A date class whose values are not numbers (text, a list) counts nothing.
-check_calendar_storage <- function(x, call) {
-  type <- typeof(x)
-  if (type %in% c("double", "integer", "logical")) return(invisible())
+# The numbers of a date class as the compiled code reads them, doubles or
+# integers: logical ones, as `.Date(NA)` holds, count NA, 0 or 1. A date
+# whose values are not numbers (text, a list) counts nothing.
+calendar_values <- function(x, call) {
+  values <- unclass(x)
+  type <- typeof(values)
+  if (type %in% c("double", "integer")) return(values)
+  if (type == "logical") {
+    storage.mode(values) <- "double"
+    return(values)
+  }
   cls <- class(x)[[1L]]
   stop_plovenix("class", sprintf(paste0(
     "`x` has class \"%s\", but holds values of type \"%s\", not the numbers ",
@@ -339,7 +347,7 @@ check_calendar_storage <- function(x, call) {
 # as it is now (NULL or "" is the session's), gives the days of the few
 # times whose quarter the bracket leaves open.
 zone_days <- function(seconds, tz, fiscal_start) {
-  if (!is.double(seconds)) storage.mode(seconds) <- "double"
+  if (is.integer(seconds)) storage.mode(seconds) <- "double"
   days <- .Call(plovenix_zone_days, seconds, fiscal_start)
   at <- attr(days, "unresolved")
   if (!is.null(at)) {
@@ -367,7 +375,6 @@ lt_days <- function(x) {
 # entry's numbering.
 quarters_of_days <- function(days, form) {
   values <- days$values
-  if (!is.integer(values) && !is.double(values)) storage.mode(values) <- "double"
   out <- .Call(plovenix_calendar, values, days$per_day, form$fiscal_start,
                match(form$type, quarter_types) - 1L)
   if (form$type %in% day_types) oldClass(out) <- "Date"

@@ -87,9 +87,6 @@
 #'   [quarter_number()], which counts a value within
 #'   `getOption("ts.eps")` of a boundary as on it, not `floor()` or
 #'   `round()` of the positions.
-#'
-#'   Before R 4.5 every call also allocates the 2.5 KB of R's random-number
-#'   seed: see "Random numbers" in [plovenix-package].
 #' @seealso [quarter_number()] for the quarter as an integer;
 #'   [set_quarter_position()] for the by-reference form; [cycle()] for the
 #'   position of each observation of a regular time series.

@@ -51,30 +51,33 @@ starts off its grid. \code{suppressWarnings(expr, classes = "plovenix_warning_co
 
 An error that R itself raises during a call (an allocation that fails, a
 coercion warning turned into an error by \code{options(warn = 2)}, a locked or
-malformed \code{.Random.seed}) reaches the caller as that same R error. A call
+malformed \code{.Random.seed}, an ALTREP class's method that fails as its
+values are read) reaches the caller as that same R error. A call
 that ends with any error leaves its argument, and everything else the
 caller holds, as it was.
 }
 
 \section{Random numbers}{
 
-Each call on decimal times reads R's random-number state before the
-transform and writes it back, as Rcpp's \code{RNGScope} does, so the first call of a session
-creates \code{.Random.seed} when there is none. No random numbers are drawn,
-so the stream is unchanged. Writing the state back allocates the 2.5 KB
-seed vector at every call before R 4.5; later R reuses the existing one.
-The state is written back before any value is rewritten, so that a
-failure to write it (a locked \code{.Random.seed})
+\code{\link[=set_quarter_position]{set_quarter_position()}} alone reads R's random-number state before the
+transform and writes it back, as Rcpp's \code{RNGScope} does, so its first
+call of a session creates \code{.Random.seed} when there is none. No random
+numbers are drawn, so the stream is unchanged. Writing the state back
+allocates the 2.5 KB seed vector at every call before R 4.5; later R
+reuses the existing one. The state is written back before any value is
+rewritten, so that a failure to write it (a locked \code{.Random.seed})
 changes nothing. When R raises an error inside a call, the state is not
-written back; nothing changed it. The quarters of dates and date-times
-are counted outside the scope, and leave the state untouched: that code
-calls nothing of Rcpp and cannot fail once its result is allocated.
+written back; nothing changed it.
+
+\code{\link[=quarter_position]{quarter_position()}} and \code{\link[=quarter_number]{quarter_number()}}, which draw no random
+numbers either, neither read nor write \code{.Random.seed}: a call leaves no
+seed where there was none, and the very vector that was there.
 
 The installed Rcpp decides whether scopes nest: where it keeps no count
-of open scopes, a call made from C++ code that holds a scope of its own
-open (\code{Rcpp::RNGScope}) reads \code{.Random.seed} afresh and writes it back,
-so random numbers that the caller drew since it opened its scope are
-drawn again after the call.
+of open scopes, a call of \code{\link[=set_quarter_position]{set_quarter_position()}} made from C++ code
+that holds a scope of its own open (\code{Rcpp::RNGScope}) reads
+\code{.Random.seed} afresh and writes it back, so random numbers that the
+caller drew since it opened its scope are drawn again after the call.
 }
 
 \section{Classed input}{

@@ -29,9 +29,6 @@ position is 1.9999999999991. For the quarter numbers use
 \code{\link[=quarter_number]{quarter_number()}}, which counts a value within
 \code{getOption("ts.eps")} of a boundary as on it, not \code{floor()} or
 \code{round()} of the positions.
-
-Before R 4.5 every call also allocates the 2.5 KB of R's random-number
-seed: see "Random numbers" in \link{plovenix-package}.
 }
 \description{
 Gives, for every decimal time value (a whole part plus a fraction of one

@@ -1,19 +1,18 @@
-// The library's R interface, the one file that meets Rcpp: the routines
-// rcpp_qtback() and rcpp_qtcopy(), which make an R object's quarter
-// positions, and the .Call entries around them and around its quarter
-// numbers, which R finds by name through useDynLib(): Rcpp's random-number
-// scope, and Rcpp's R condition for a C++ exception; and the pointer test
-// with which set_quarter_position() tells whether it rewrote x.
+// The library's R interface, the one file that meets Rcpp: the .Call
+// entries, which R finds by name through useDynLib(), for the quarter
+// positions (in place or in a copy), the quarter numbers and the quarters
+// of dates; the routines rcpp_qtback() and rcpp_qtcopy(); Rcpp's
+// random-number scope around the in-place entry; Rcpp's R condition for a
+// C++ exception; and the pointer test with which set_quarter_position()
+// tells whether it rewrote x.
 //
-// No C++ object with a destructor is alive where R may raise an error (the
-// coercion, an allocation, GetRNGstate, PutRNGstate), so such an error
-// jumps straight back to R with nothing left to unwind. Every one of them
-// comes before the kernel's pass, so a call that fails has changed nothing
-// the caller can reach. R code run inside a handler goes through Rcpp's
-// evaluation, which throws an R error or an interrupt instead; see
-// describe(). (Rcpp 1.0.6 lets a restart jump over the handler, and
-// the few bytes sys_calls_is_rs_own() allocates there could fail with an
-// R error; both are left as they are.)
+// No C++ object with a destructor is alive where R may raise an error or
+// run R code (the coercion, an allocation, an ALTREP class's methods,
+// GetRNGstate, PutRNGstate, building a condition), and no R code runs
+// inside a catch handler, so an error or any other jump goes straight back
+// to R with nothing left to unwind. Every one of them comes before the
+// kernel's pass, so a call that fails has changed nothing the caller can
+// reach.
 
 // Without NDEBUG, which R defines, Rcpp's conversion aborts the process on
 // a type it rejects instead of throwing. Defined for Rcpp's headers only, so
@@ -30,6 +29,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <typeinfo>
 
 #include "calendar.h"
 #include "kernel.h"
@@ -50,8 +51,9 @@ struct pass {
   R_xlen_t n;
 };
 
-// What a call makes of its argument.
-enum class make { positions_in_place, positions, numbers };
+// What a call gives for its argument: its quarter positions, written over
+// it where it may be, or in a new vector; or its quarter numbers.
+enum class result_kind { positions_in_place, positions, numbers };
 
 // A new vector for the values of the double vector v, with its attributes.
 // Under R's wrappers, an ordinary vector is read by the pass itself; any
@@ -98,13 +100,13 @@ pass into_numbers(SEXP v) {
 // any other ALTREP vector, and a coercion that hands back a vector held
 // elsewhere (an ALTREP class's cache of its doubles), go into a new vector.
 // A kernel path forced at build time that cannot run throws.
-pass prepare(SEXP x, make what) {
+pass prepare(SEXP x, result_kind kind) {
   if (const char *why = plovenix::kernel_error()) throw std::runtime_error(why);
   SEXP v = PROTECT(Rcpp::r_cast<REALSXP>(x));
   pass p;
-  if (what == make::numbers) {
+  if (kind == result_kind::numbers) {
     p = into_numbers(v);
-  } else if ((v == x ? what == make::positions_in_place
+  } else if ((v == x ? kind == result_kind::positions_in_place
                      : !MAYBE_REFERENCED(v)) &&
              plovenix::writable_in_place(v)) {
     // For R's wrapper this is its writable data pointer, which first gives
@@ -126,61 +128,98 @@ void run(const pass &p, double eps) {
     plovenix::quarter_positions(p.src, p.dst, p.n);
 }
 
-// Whether the sys.calls that Rcpp calls from the global environment to find
-// the call is R's own: Rcpp walks what it returns as the pairlist R's
-// gives, and anything else (a list, a string) is a segfault there. Found
-// as R finds it, skipping bindings that are no function, through Rcpp's
-// evaluation, which turns an R error (an active binding's) into an
-// exception.
-bool sys_calls_is_rs_own() {
-  SEXP sym = Rf_install("sys.calls");
-  SEXP own = Rcpp::Rcpp_fast_eval(sym, R_BaseEnv);  // held by base's binding
-  Rcpp::Shield<SEXP> name(Rf_mkString("sys.calls"));
-  Rcpp::Shield<SEXP> mode(Rf_mkString("function"));
-  Rcpp::Shield<SEXP> pos(Rf_ScalarInteger(-1));
-  Rcpp::Shield<SEXP> get(
-      Rf_lang5(Rf_install("get"), name, pos, R_GlobalEnv, mode));
-  return Rcpp::Rcpp_fast_eval(get, R_BaseEnv) == own;
-}
-
-// What a C++ exception out of prepare() becomes: Rcpp's condition for it,
-// built inside the handler, as Rcpp's own wrappers build it, where Rcpp
-// would find R's own sys.calls; otherwise a plain R error with the
-// exception's message. Building evaluates R code, and an interrupt or an
-// R error there comes back as an exception of Rcpp's own; it is kept, to
-// be resumed once the handler has ended, so that nothing but a value
-// leaves the handler.
+// What the handler keeps of a C++ exception out of prepare(): plain data,
+// so that the R code that builds its condition runs once the handler has
+// ended. R code inside a handler may leave it by a jump (an exiting
+// handler's, a restart's) that skips the handler's end, and the exception
+// would never be freed.
 struct failure {
-  SEXP condition = R_NilValue;
-  SEXP jump = R_NilValue;    // held by Rcpp until it is resumed
-  bool interrupted = false;  // Rcpp without unwind protection
-  char message[512] = "";    // to raise: an R error's there, or e's
+  const char *type = nullptr;  // typeid(e).name(), held by the program
+  char message[1024] = "";
 };
 
-void describe(const std::exception &e, failure &f) {
-  try {
-    if (sys_calls_is_rs_own())
-      f.condition = exception_to_r_condition(e);
-    else
-      std::snprintf(f.message, sizeof f.message, "%s", e.what());
-  } catch (Rcpp::LongjumpException &jump) {
-    f.jump = jump.token;
-  } catch (Rcpp::internal::InterruptedException &) {
-    // Should a handler resume the interrupt, the call still ends with an
-    // R error that says what failed.
-    f.interrupted = true;
-    std::snprintf(f.message, sizeof f.message, "%s", e.what());
-  } catch (std::exception &inner) {
-    std::snprintf(f.message, sizeof f.message, "%s", inner.what());
-  }
+// What base binds to name, a promise forced; R_NilValue where unbound.
+SEXP base_value(const char *name) {
+#if R_VERSION >= R_Version(4, 5, 0)
+  return R_getVarEx(Rf_install(name), R_BaseNamespace, FALSE, R_NilValue);
+#else
+  SEXP value = Rf_findVarInFrame(R_BaseNamespace, Rf_install(name));
+  return TYPEOF(value) == PROMSXP ? Rf_eval(value, R_BaseEnv) : value;
+#endif
 }
 
-void raise(const failure &f) {
-  if (f.jump != R_NilValue) Rcpp::internal::resumeJump(f.jump);
-  if (f.interrupted) Rf_onintr();
-  if (f.message[0]) Rf_error("%s", f.message);
-  Rf_eval(PROTECT(Rf_lang2(Rf_install("stop"), f.condition)), R_BaseEnv);
+// The call that Rcpp's condition names, found as Rcpp's get_last_call()
+// finds it in sys.calls(), here from base's own sys.calls, looked up once.
+// Rcpp calls the sys.calls that the global environment sees, looked up
+// again for each use, and walks what it returns as R's pairlist: a binding
+// that answers with anything else was a segfault there. Here anything but
+// a pairlist gives no call. R errors and interrupts in that R code are
+// R's own.
+SEXP last_call() {
+  SEXP fn = base_value("sys.calls");
+  if (TYPEOF(fn) != CLOSXP) return R_NilValue;
+  SEXP expr = PROTECT(Rf_lang1(fn));
+#if defined(RCPP_USING_UNWIND_PROTECT) || RCPP_VERSION >= Rcpp_Version(1, 1, 0)
+  // Rcpp calls it in the global environment itself, and takes the last
+  // call but one.
+  SEXP calls = Rf_eval(expr, R_GlobalEnv);
+  SEXP evalq = R_NilValue;
+#else
+  // Rcpp without unwind protection calls it inside
+  // evalq(sys.calls(), .GlobalEnv), whose frame makes every call visible,
+  // and takes the call before that wrapping, which sys.calls() gives as a
+  // copy of its call.
+  SEXP evalq = base_value("evalq");
+  SEXP calls = Rf_eval(PROTECT(Rf_lang3(evalq, expr, R_GlobalEnv)), R_BaseEnv);
   UNPROTECT(1);
+#endif
+  UNPROTECT(1);
+  if (TYPEOF(calls) != LISTSXP) return R_NilValue;
+  auto wrapping = [&](SEXP call) {
+    return TYPEOF(call) == LANGSXP && CAR(call) == evalq && CADR(call) == expr;
+  };
+  SEXP prev = calls;
+  for (SEXP cur = calls; TYPEOF(CDR(cur)) == LISTSXP && !wrapping(CAR(cur));
+       cur = CDR(cur))
+    prev = cur;
+  return CAR(prev);
+}
+
+// The condition that Rcpp's wrappers build for a std::exception
+// (exception_to_r_condition()): its message, the call, Rcpp's recorded
+// stack trace, and the classes of the exception's type. Built here, as
+// Rcpp builds it only with its own lookup of sys.calls.
+SEXP rcpp_condition(const failure &f) {
+  char type[256];
+  {
+    // Rcpp's demangling runs no R code.
+    const std::string name = demangle(f.type);
+    std::snprintf(type, sizeof type, "%s", name.c_str());
+  }
+  SEXP call = PROTECT(last_call());
+  SEXP cppstack = PROTECT(rcpp_get_stack_trace());
+  SEXP condition = PROTECT(Rf_allocVector(VECSXP, 3));
+  SET_VECTOR_ELT(condition, 0, Rf_mkString(f.message));
+  SET_VECTOR_ELT(condition, 1, call);
+  SET_VECTOR_ELT(condition, 2, cppstack);
+  const char *fields[] = {"message", "call", "cppstack"};
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, 3));
+  for (int i = 0; i < 3; ++i) SET_STRING_ELT(names, i, Rf_mkChar(fields[i]));
+  Rf_setAttrib(condition, R_NamesSymbol, names);
+  const char *classes[] = {type, "C++Error", "error", "condition"};
+  SEXP cls = PROTECT(Rf_allocVector(STRSXP, 4));
+  for (int i = 0; i < 4; ++i) SET_STRING_ELT(cls, i, Rf_mkChar(classes[i]));
+  Rf_setAttrib(condition, R_ClassSymbol, cls);
+  rcpp_set_stack_trace(R_NilValue);
+  UNPROTECT(5);
+  return condition;
+}
+
+// Signals the condition with base's stop(); does not return.
+void signal_condition(const failure &f) {
+  SEXP condition = PROTECT(rcpp_condition(f));
+  Rf_eval(PROTECT(Rf_lang2(Rf_install("stop"), condition)), R_BaseEnv);
+  UNPROTECT(2);
 }
 
 // Rcpp's random-number scope, opened and closed at once: R's state is read
@@ -189,43 +228,33 @@ void raise(const failure &f) {
 // opens after the coercion, a handler's change of the seed during a
 // warning there is kept, as base R keeps it. Before the rewrite, because
 // PutRNGstate allocates and may fail (a locked seed).
-SEXP rng_scope(void *) {
+void rng_scope() {
   Rcpp::internal::enterRNGScope();
   Rcpp::internal::exitRNGScope();
-  return R_NilValue;
 }
 
-// Where the scope fails after a failure of Rcpp's own, that jump is never
-// resumed: R's error goes on instead, and Rcpp's hold on it is released.
-void release_jump(void *data, Rboolean jumping) {
-  SEXP jump = static_cast<failure *>(data)->jump;
-  if (jumping && jump != R_NilValue) R_ReleaseObject(jump);
-}
-
-// The .Call entry: the routine's two steps, the scope between them.
-SEXP entry(SEXP x, make what, double eps = 0) {
-  pass p;
+// A .Call entry: the routine's two steps, with the random-number scope
+// between them where `scoped`; a failure's condition is signalled after
+// the scope.
+SEXP entry(SEXP x, result_kind kind, bool scoped, double eps = 0) {
+  pass p = {};
   failure f;
-  bool failed = false;
   try {
-    p = prepare(x, what);
+    p = prepare(x, kind);
   } catch (std::exception &e) {
-    failed = true;
-    describe(e, f);
+    f.type = typeid(e).name();
+    std::snprintf(f.message, sizeof f.message, "%s", e.what());
   }
   // p is not read after an exception: the compiler may build prepare()'s
   // result in p itself, which a throw leaves half written.
-  if (failed) {
-    PROTECT(f.condition);
-    SEXP cont = PROTECT(R_MakeUnwindCont());
-    R_UnwindProtect(rng_scope, nullptr, release_jump, &f, cont);
-    raise(f);  // does not return
-    UNPROTECT(2);
+  if (f.type) {
+    if (scoped) rng_scope();
+    signal_condition(f);
     return R_NilValue;
   }
   PROTECT(p.result);
   PROTECT(p.source);
-  rng_scope(nullptr);
+  if (scoped) rng_scope();
   run(p, eps);
   UNPROTECT(2);
   return p.result;
@@ -233,32 +262,49 @@ SEXP entry(SEXP x, make what, double eps = 0) {
 
 }  // namespace
 
-// The routines, for C++ callers that bring their own scope and handlers:
-// a rejected type throws Rcpp::not_compatible; R's own errors are R errors.
+// The design's routines, exported symbols of the library that no header
+// declares and R does not register for other packages: the entries' two
+// steps without a scope or handlers. A rejected type throws
+// Rcpp::not_compatible; R's own errors are R errors.
 attribute_visible SEXP rcpp_qtback(SEXP x) {
-  const pass p = prepare(x, make::positions_in_place);
+  const pass p = prepare(x, result_kind::positions_in_place);
   run(p, 0);
   return p.result;
 }
 
 attribute_visible SEXP rcpp_qtcopy(SEXP x) {
-  const pass p = prepare(x, make::positions);
+  const pass p = prepare(x, result_kind::positions);
   run(p, 0);
   return p.result;
 }
 
+// set_quarter_position()'s entry, the one that opens the scope.
 extern "C" attribute_visible SEXP plovenix_rcpp_qtback(SEXP x) {
-  return entry(x, make::positions_in_place);
+  return entry(x, result_kind::positions_in_place, true);
 }
 
+// The entries that draw no random numbers and touch no seed.
 extern "C" attribute_visible SEXP plovenix_rcpp_qtcopy(SEXP x) {
-  return entry(x, make::positions);
+  return entry(x, result_kind::positions, false);
 }
 
 // The quarter numbers of x, where a value within eps of a quarter boundary
-// counts as on it; the R function checks eps.
+// counts as on it. With eps NULL, quarter_number()'s single call: an
+// unclassed double x with the option ts.eps as eps. NULL, with nothing
+// read, where that x is not one or eps is no tolerance (a single double
+// from 0 to below 1/8), so that the R function need not check either and
+// takes its checking path only then.
 extern "C" attribute_visible SEXP plovenix_rcpp_qtnumber(SEXP x, SEXP eps) {
-  return entry(x, make::numbers, Rf_asReal(eps));
+  if (eps == R_NilValue) {
+    if (TYPEOF(x) != REALSXP || Rf_isObject(x)) return R_NilValue;
+    static const SEXP ts_eps = Rf_install("ts.eps");
+    eps = Rf_GetOption1(ts_eps);
+  }
+  if (TYPEOF(eps) != REALSXP || XLENGTH(eps) != 1 || Rf_isObject(eps))
+    return R_NilValue;
+  const double tolerance = REAL_ELT(eps, 0);
+  if (!(tolerance >= 0 && tolerance < 0.125)) return R_NilValue;
+  return entry(x, result_kind::numbers, false, tolerance);
 }
 
 // For set_quarter_position(), which warns where it could not rewrite x:
@@ -275,28 +321,15 @@ extern "C" attribute_visible SEXP plovenix_kernel_path() {
 // The quarters of day counts or of seconds in UTC, the years with their
 // quarters, the quarters' first or last days or their labels, for the R
 // function, which has checked every argument and made x a double or
-// integer vector. But for a forced path's refusal, which entry() raises,
-// nothing here throws, and no C++ object with a destructor is alive where
-// R may raise an error (an allocation, an ALTREP class's own methods), so
-// this entry needs neither Rcpp's handlers nor its scope; such an error
+// integer vector; another type is an R error here. But for a forced path's
+// refusal, which entry() raises, nothing here throws, and no C++ object
+// with a destructor is alive where R may raise an error (an allocation, an
+// ALTREP class's methods), so this entry needs neither Rcpp's handlers nor
+// its scope; such an error, raised in the name of the R function's .Call,
 // leaves nothing the caller holds changed. An ALTREP vector, such as a
-// compact sequence, is read in chunks through its region method, which
-// leaves it as it was.
+// compact sequence, is read in chunks through its methods, which leave it
+// as it was.
 namespace {
-
-R_xlen_t get_region(SEXP x, R_xlen_t i, R_xlen_t n, int *buf) {
-  const R_xlen_t got = INTEGER_GET_REGION(x, i, n, buf);
-  if (got > 0) return got;
-  buf[0] = INTEGER_ELT(x, i);
-  return 1;
-}
-
-R_xlen_t get_region(SEXP x, R_xlen_t i, R_xlen_t n, double *buf) {
-  const R_xlen_t got = REAL_GET_REGION(x, i, n, buf);
-  if (got > 0) return got;
-  buf[0] = REAL_ELT(x, i);
-  return 1;
-}
 
 // Runs run(src, from, count) over the values of x.
 template <typename T, typename Run>
@@ -311,7 +344,8 @@ void calendar_pass(SEXP x, Run run) {
   }
   T chunk[512];
   for (R_xlen_t i = 0; i < n;) {
-    const R_xlen_t got = get_region(x, i, n - i < 512 ? n - i : 512, chunk);
+    const R_xlen_t got =
+        plovenix::read_region(values, i, n - i < 512 ? n - i : 512, chunk);
     run(chunk, i, got);
     i += got;
   }
@@ -408,7 +442,10 @@ extern "C" attribute_visible SEXP plovenix_calendar(SEXP x, SEXP per_day,
   // A kernel path forced at build time that cannot run refuses dates too,
   // with the condition the other entries raise: entry() raises it before
   // it reads x.
-  if (plovenix::kernel_error()) return entry(x, make::numbers);
+  if (plovenix::kernel_error()) return entry(x, result_kind::numbers, false);
+  if (TYPEOF(x) != REALSXP && TYPEOF(x) != INTSXP)
+    Rf_error("days or seconds held as %s, not as doubles or integers",
+             Rf_type2char(TYPEOF(x)));
   const plovenix::calendar_form form = {Rf_asInteger(per_day),
                                         Rf_asInteger(fiscal_start), NA_REAL};
   const auto what = static_cast<calendar_shape>(Rf_asInteger(shape));

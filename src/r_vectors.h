@@ -1,8 +1,8 @@
 #ifndef PLOVENIX_R_VECTORS_H
 #define PLOVENIX_R_VECTORS_H
 
-// The R-vector helpers of the routines (call.cpp): which double vectors
-// may be rewritten in place, how any double vector is read in full, and a
+// The R-vector helpers of the entries (call.cpp): which double vectors
+// may be rewritten in place, how an ALTREP vector's values are read, and a
 // fresh result. Plain calls of R's C API: those that allocate or read
 // through an ALTREP class's methods may raise R errors, and say so.
 
@@ -64,18 +64,30 @@ inline bool writable_in_place(SEXP x) {
   return TYPEOF(x) == REALSXP && !ALTREP(unwrapped(x));
 }
 
-// Copies all n values of the double vector x into dst. A class's region
-// method may serve fewer values than asked for, or none, so it is asked
-// again for the rest, and what it will not serve is read element by
-// element. May raise an R error from the class's methods.
-inline void read_values(SEXP x, R_xlen_t n, double *dst) {
-  R_xlen_t i = 0;
-  while (i < n) {
-    const R_xlen_t got = REAL_GET_REGION(x, i, n - i, dst + i);
-    if (got <= 0) break;
-    i += got;
-  }
-  for (; i < n; ++i) dst[i] = REAL_ELT(x, i);
+// The one reader of an ALTREP class's values: up to n of them from
+// element i of x into buf, through its region method, and the count read,
+// from 1 to n. A method may serve fewer than asked, or none, and then one
+// comes from its element method; what it reports beyond what was asked is
+// not believed, since it may claim more than it served. May raise an R
+// error from the class's methods.
+inline R_xlen_t read_region(SEXP x, R_xlen_t i, R_xlen_t n, double *buf) {
+  const R_xlen_t got = REAL_GET_REGION(x, i, n, buf);
+  if (got > 0) return got < n ? got : n;
+  buf[0] = REAL_ELT(x, i);
+  return 1;
+}
+
+inline R_xlen_t read_region(SEXP x, R_xlen_t i, R_xlen_t n, int *buf) {
+  const R_xlen_t got = INTEGER_GET_REGION(x, i, n, buf);
+  if (got > 0) return got < n ? got : n;
+  buf[0] = INTEGER_ELT(x, i);
+  return 1;
+}
+
+// Copies all n values of x into dst, a region at a time.
+template <typename T>
+void read_values(SEXP x, R_xlen_t n, T *dst) {
+  for (R_xlen_t i = 0; i < n;) i += read_region(x, i, n - i, dst + i);
 }
 
 // A new ordinary double vector as long as x, carrying x's attributes, with

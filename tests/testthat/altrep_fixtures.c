@@ -61,6 +61,48 @@ SEXP make_chunked(SEXP doubles, SEXP limit) {
   return R_new_altrep(chunked, doubles, limit);
 }
 
+/* Double and integer classes with no data pointer whose region method
+   serves what it is asked for, up to the end, and reports 1000 values more,
+   as a faulty reader may: only the count asked for can be trusted. data1
+   holds the values; a copy is of the same class. */
+static R_altrep_class_t overreporting_real, overreporting_int;
+
+static R_xlen_t overreporting_length(SEXP x) { return XLENGTH(R_altrep_data1(x)); }
+static R_xlen_t served(SEXP x, R_xlen_t i, R_xlen_t n) {
+  R_xlen_t left = XLENGTH(R_altrep_data1(x)) - i;
+  return n < left ? n : left;
+}
+static double overreporting_real_elt(SEXP x, R_xlen_t i) {
+  return REAL_RO(R_altrep_data1(x))[i];
+}
+static int overreporting_int_elt(SEXP x, R_xlen_t i) {
+  return INTEGER_RO(R_altrep_data1(x))[i];
+}
+static R_xlen_t overreporting_real_region(SEXP x, R_xlen_t i, R_xlen_t n, double *buf) {
+  memcpy(buf, REAL_RO(R_altrep_data1(x)) + i, served(x, i, n) * sizeof(double));
+  return n + 1000;
+}
+static R_xlen_t overreporting_int_region(SEXP x, R_xlen_t i, R_xlen_t n, int *buf) {
+  memcpy(buf, INTEGER_RO(R_altrep_data1(x)) + i, served(x, i, n) * sizeof(int));
+  return n + 1000;
+}
+static SEXP overreporting_duplicate(SEXP x, Rboolean deep) {
+  (void) deep;
+  return R_new_altrep(TYPEOF(x) == REALSXP ? overreporting_real : overreporting_int,
+                      R_altrep_data1(x), R_NilValue);
+}
+
+/* The values (doubles or integers) in the class, with the attributes of
+   `like`: set here, as R may copy an ALTREP vector to set them. */
+SEXP make_overreporting(SEXP values, SEXP like) {
+  SEXP x = PROTECT(R_new_altrep(TYPEOF(values) == REALSXP ? overreporting_real
+                                                          : overreporting_int,
+                                values, R_NilValue));
+  DUPLICATE_ATTRIB(x, like);
+  UNPROTECT(1);
+  return x;
+}
+
 /* A double class whose methods named in data2 ("elt", "region", "dataptr",
    "duplicate") raise an R error, as a reader of a file that went away may;
    data1 holds the values. */
@@ -191,6 +233,18 @@ void R_init_altrep_fixtures(DllInfo *dll) {
   R_set_altrep_Length_method(chunked, chunked_length);
   R_set_altreal_Elt_method(chunked, chunked_elt);
   R_set_altreal_Get_region_method(chunked, chunked_region);
+
+  overreporting_real = R_make_altreal_class("overreporting_real", "altrep_fixtures", dll);
+  R_set_altrep_Length_method(overreporting_real, overreporting_length);
+  R_set_altrep_Duplicate_method(overreporting_real, overreporting_duplicate);
+  R_set_altreal_Elt_method(overreporting_real, overreporting_real_elt);
+  R_set_altreal_Get_region_method(overreporting_real, overreporting_real_region);
+
+  overreporting_int = R_make_altinteger_class("overreporting_int", "altrep_fixtures", dll);
+  R_set_altrep_Length_method(overreporting_int, overreporting_length);
+  R_set_altrep_Duplicate_method(overreporting_int, overreporting_duplicate);
+  R_set_altinteger_Elt_method(overreporting_int, overreporting_int_elt);
+  R_set_altinteger_Get_region_method(overreporting_int, overreporting_int_region);
 
   failing = R_make_altreal_class("failing", "altrep_fixtures", dll);
   R_set_altrep_Length_method(failing, failing_length);

@@ -147,3 +147,43 @@ test_that("a read-only memory-mapped vector is read, never written", {
               label = label)
   expect_identical(readBin(file, "double", n = 5), values)
 })
+
+test_that("a class that reports more values than it served is read as asked", {
+  # Its region method reports 1000 values more than asked for; reading on
+  # from that count overran the buffers of the calendar entry.
+  skip_on_cran()
+  make <- getNativeSymbolInfo("make_overreporting", altrep_fixtures())
+  set.seed(11)
+  days <- sample(-30000:60000, 2000, TRUE)
+  days[c(3, 700)] <- NA
+  decimals <- runif(2000, 1900, 2100)
+  seconds <- days * 86400 + 43200
+  lt_quarter <- function(x) as.POSIXlt(x)$mon %/% 3L + 1L
+  cases <- list(
+    list(label = "quarter_position", f = quarter_position,
+         x = .Call(make, decimals, NULL), want = base_quarter(decimals)),
+    list(label = "set_quarter_position",
+         f = function(x) {
+           suppressWarnings(set_quarter_position(x), classes = "plovenix_warning_copy")
+         },
+         x = .Call(make, decimals, NULL), want = base_quarter(decimals)),
+    list(label = "quarter_number of decimals", f = quarter_number,
+         x = .Call(make, decimals, NULL), want = quarter_number(decimals + 0)),
+    list(label = "a Date", f = quarter_number,
+         x = .Call(make, as.double(days), .Date(0)), want = lt_quarter(.Date(days))),
+    list(label = "an integer Date", f = quarter_number,
+         x = .Call(make, days, structure(0L, class = c("IDate", "Date"))),
+         want = lt_quarter(.Date(days))),
+    list(label = "a UTC POSIXct", f = quarter_number,
+         x = .Call(make, seconds, .POSIXct(0, tz = "UTC")),
+         want = lt_quarter(.POSIXct(seconds, tz = "UTC")))
+  )
+  for (case in cases) {
+    got <- case$f(case$x)
+    if (is.double(got)) {
+      expect_same_bits(got, case$want, label = case$label)
+    } else {
+      expect_identical(got, case$want, label = case$label)
+    }
+  }
+})

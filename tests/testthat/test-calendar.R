@@ -350,6 +350,4 @@ test_that("dates are counted without touching the random-number state", {
   suppressWarnings(rm(".Random.seed", envir = globalenv()))
   quarter_number(as.Date("2025-05-01"))
   expect_false(exists(".Random.seed", envir = globalenv(), inherits = FALSE))
-  quarter_number(2025.25)
-  expect_true(exists(".Random.seed", envir = globalenv(), inherits = FALSE))
 })

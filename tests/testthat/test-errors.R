@@ -145,9 +145,8 @@ test_that("a rejection's condition survives a collection at every allocation", {
   expect_identical(out, rep(paste(class(err)[[1]], conditionMessage(err), ""), 2))
 })
 
-test_that("an R error while Rcpp builds its condition is an R error", {
-  # Rcpp calls sys.calls() from the global environment to find the call;
-  # here R's own fails.
+test_that("an R error while Rcpp's condition is built is an R error", {
+  # The call comes from base's own sys.calls(), which fails here.
   out <- run_in_child(c(
     "unlockBinding('sys.calls', baseenv())",
     "assign('sys.calls', function() stop('no calls'), baseenv())",
@@ -159,9 +158,8 @@ test_that("an R error while Rcpp builds its condition is an R error", {
 })
 
 test_that("an interrupt resumed while Rcpp builds its condition ends with its message", {
-  # R's own sys.calls(), interrupted once; the caller's handler resumes.
-  # Rcpp with unwind protection stays in R code then and builds its
-  # condition; Rcpp 1.0.6 has left it, and the entry raises a plain error.
+  # R's own sys.calls(), interrupted once; the caller's handler resumes,
+  # and the condition is built as if nothing had happened.
   skip_on_os("windows")
   out <- run_in_child(c(
     "unlockBinding('sys.calls', baseenv())",
@@ -179,33 +177,58 @@ test_that("an interrupt resumed while Rcpp builds its condition ends with its me
   ))
   message <- conditionMessage(tryCatch(qtback_entry("a"), error = identity))
   expect_true("resumed: TRUE " %in% out, label = paste(out, collapse = "\n"))
-  expect_true(any(paste("class:", c("Rcpp::not_compatible", "simpleError"), "") %in% out),
-              label = paste(out, collapse = "\n"))
+  expect_true("class: Rcpp::not_compatible " %in% out, label = paste(out, collapse = "\n"))
   expect_true(paste("message:", message, "") %in% out, label = paste(out, collapse = "\n"))
 })
 
-test_that("a sys.calls of the global environment gives every entry a plain R error", {
-  # Rcpp walks what sys.calls() returns as R's pairlist: anything else was
-  # a segfault. A binding that is no function does not mask R's own.
+test_that("no sys.calls but base's own reaches the entries' condition", {
+  # Rcpp looks sys.calls up afresh from the global environment and walks
+  # what it returns as R's pairlist: anything else was a segfault. A
+  # binding there, even one that answers each lookup differently, changes
+  # nothing; base's own, replaced, gives the condition without a call.
   out <- run_in_child(c(
     "entries <- list(",
     "  qtback = function(x) .Call(plovenix:::plovenix_rcpp_qtback, x),",
     "  qtcopy = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, x),",
     "  qtnumber = function(x) .Call(plovenix:::plovenix_rcpp_qtnumber, x, 1e-5))",
-    "masks <- list(list = function() list(1, 2), string = function() 'calls', number = 1)",
-    "for (mask in names(masks)) for (entry in names(entries)) {",
-    "  assign('sys.calls', masks[[mask]], globalenv())",
-    "  err <- tryCatch(entries[[entry]]('a'), error = identity)",
+    # In a frame of the global environment, where sys.calls() sees calls.
+    "seen <- function(label) {",
+    "  assign('label', label, globalenv())",
+    "  evalq(for (entry in names(entries)) {",
+    "    err <- tryCatch(entries[[entry]]('a'), error = identity)",
+    "    call <- paste(deparse(conditionCall(err)), collapse = ' ')",
+    "    cat(label, entry, class(err), conditionMessage(err), '|', call, '\\n')",
+    "  }, globalenv())",
+    "}",
+    "seen('none')",
+    "lookups <- 0",
+    "masks <- list(",
+    "  list = function() assign('sys.calls', function() list(1, 2), globalenv()),",
+    "  string = function() assign('sys.calls', function() 'calls', globalenv()),",
+    "  number = function() assign('sys.calls', 1, globalenv()),",
+    "  changing = function() makeActiveBinding('sys.calls', function() {",
+    "    lookups <<- lookups + 1",
+    "    if (lookups %% 2 == 1) base::sys.calls else function() list(1, 2)",
+    "  }, globalenv()))",
+    "for (mask in names(masks)) {",
+    "  masks[[mask]]()",
+    "  seen(mask)",
     "  rm('sys.calls', envir = globalenv())",
-    "  cat(mask, entry, class(err)[[1]], conditionMessage(err), '\\n')",
-    "}"
+    "}",
+    "unlockBinding('sys.calls', baseenv())",
+    "assign('sys.calls', function() list(1, 2), baseenv())",
+    "seen('base')"
   ))
-  message <- conditionMessage(tryCatch(qtback_entry("a"), error = identity))
-  want <- paste(rep(c("list", "string", "number"), each = 3),
-                c("qtback", "qtcopy", "qtnumber"),
-                rep(c("simpleError", "simpleError", "Rcpp::not_compatible"), each = 3),
-                message, "")
-  expect_identical(out, want)
+  reference <- grep("^none ", out, value = TRUE)
+  expect_length(reference, 3)
+  expect_match(reference, "Rcpp::not_compatible C++Error error condition", fixed = TRUE)
+  expect_false(any(grepl("| NULL", reference, fixed = TRUE)))
+  for (mask in c("list", "string", "number", "changing")) {
+    expect_identical(grep(paste0("^", mask, " "), out, value = TRUE),
+                     sub("^none", mask, reference), label = mask)
+  }
+  expect_identical(grep("^base ", out, value = TRUE),
+                   sub("^none (.*) \\| .*$", "base \\1 | NULL ", reference))
 })
 
 test_that("a stop() of the global environment does not take over the entries' errors", {

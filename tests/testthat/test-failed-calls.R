@@ -1,6 +1,7 @@
-# R errors raised inside a call (by GetRNGstate, PutRNGstate, the coercion
-# or an allocation) reach R as R's own errors, keep no memory, and leave
-# everything the caller holds as it was.
+# R errors raised inside a call (by GetRNGstate or PutRNGstate, in
+# set_quarter_position()'s scope, the coercion or an allocation) reach R
+# as R's own errors, keep no memory, and leave everything the caller holds
+# as it was.
 
 lock_seed <- function() {
   set.seed(1)
@@ -21,7 +22,7 @@ write_seed <- function() assign(".Random.seed", .Random.seed, envir = globalenv(
 # the call must give; `calls` is how many the memory test makes by default.
 host_failures <- list(
   list(label = "locked seed, integer coerced", calls = 4,
-       call = function() quarter_position(1:1e5 + 0L),
+       call = function() set_quarter_position(1:1e5 + 0L),
        arrange = lock_seed, base = write_seed),
   list(label = "locked seed, double in place", calls = 2e3,
        call = function() set_quarter_position(c(2020.25, 2020.5)),
@@ -36,7 +37,7 @@ host_failures <- list(
        arrange = function() function() NULL,
        base = function() as_error(as.double(c(1.5 + 2i, 3 + 0i)))),
   list(label = "malformed seed", calls = 2e3,
-       call = function() quarter_position(c(7L, 12L)),
+       call = function() set_quarter_position(c(7L, 12L)),
        arrange = function() {
          assign(".Random.seed", c(10403L, 1:3), envir = globalenv())
          function() rm(".Random.seed", envir = globalenv())
@@ -123,6 +124,40 @@ test_that("failed calls keep no memory", {
   expect_lt(rejected[["rss"]], 0.5 * scale)
 })
 
+test_that("a jump out of the condition's building keeps no memory", {
+  # A sys.calls() that warns, met by an exiting handler or by a restart
+  # set up around the call: a jump that is no error. Where it left a C++
+  # handler that was still running, the exception it handled was never
+  # freed. In a child session, as testthat itself needs R's own sys.calls().
+  skip_on_cran()
+  skip_if_not(file.exists("/proc/self/statm"), "needs Linux's /proc")
+  skip_if(nzchar(Sys.getenv("PLOVENIX_INSTRUMENTED")),
+          "sanitizer and valgrind runs hold freed memory on purpose")
+  scale <- memory_scale()
+  out <- run_in_child(c(
+    paste("kept_beyond_plain_errors <-", paste(deparse(kept_beyond_plain_errors), collapse = "\n")),
+    "entry <- plovenix:::plovenix_rcpp_qtcopy",
+    "unlockBinding('sys.calls', baseenv())",
+    "calls <- sys.calls",
+    "assign('sys.calls', function() { warning('probe'); calls() }, baseenv())",
+    "jumps <- list(",
+    "  exiting = function() tryCatch(.Call(entry, 'a'), warning = identity),",
+    "  restart = function() withRestarts(",
+    "    withCallingHandlers(.Call(entry, 'a'), warning = function(w) invokeRestart('skip')),",
+    "    skip = function() NULL))",
+    sprintf("for (jump in names(jumps)) {
+      kept <- kept_beyond_plain_errors(jumps[[jump]], %d)
+      cat(jump, kept[['heap']], kept[['rss']], '\\n')
+    }", as.integer(2e4 * scale))
+  ))
+  for (jump in c("exiting", "restart")) {
+    line <- grep(paste0("^", jump, " "), out, value = TRUE)
+    expect_length(line, 1)
+    kept <- as.numeric(strsplit(line, " ")[[1]][2:3])
+    expect_true(all(kept < 0.5 * scale), label = paste(jump, paste(out, collapse = "\n")))
+  }
+})
+
 test_that("an in-place call that ends with an R error leaves its argument as it was", {
   local_rng_state()
   payload <- c(2020.25, 2020.5, 2020.75)
@@ -201,10 +236,10 @@ test_that("an allocation that fails inside a call changes nothing", {
   expect_true(all(want %in% out), label = label)
 })
 
-test_that("a jump out of Rcpp's condition building is released when the seed is locked", {
-  # Rcpp keeps the jump out of a failing sys.calls() until it is resumed;
-  # the locked seed's error ends the call before that. In a child session,
-  # as testthat itself needs R's own sys.calls().
+test_that("a failing sys.calls() and a locked seed keep nothing", {
+  # The scope closes before the condition is built, so the locked seed's
+  # error ends the call first. In a child session, as testthat itself needs
+  # R's own sys.calls().
   out <- run_in_child(c(
     "unlockBinding('sys.calls', baseenv())",
     "assign('sys.calls', function() stop('no calls'), baseenv())",

@@ -77,6 +77,46 @@ test_that("results survive a collection at every allocation of the call", {
   for (label in names(cases)) torture_sweep(cases[[label]], label)
 })
 
+test_that("the quarters of dates survive a collection at every allocation of the call", {
+  on.exit(gctorture2(0))
+  calendar <- plovenix:::plovenix_calendar
+  make_allocating <- getNativeSymbolInfo("make_allocating", altrep_fixtures())
+  set.seed(3)
+  days <- sample(-40000:60000, 300)
+  days[7] <- NA
+  names(days) <- paste0("d", seq_along(days))
+  lt <- as.POSIXlt(.Date(unname(days)))
+  want <- list(quarter = setNames(lt$mon %/% 3L + 1L, names(days)),
+               year = setNames(lt$year + 1900 + (lt$mon %/% 3L + 1L) / 10, names(days)))
+  cases <- list(
+    double = list(make = function() days + 0, per_day = 1L),
+    integer = list(make = function() days, per_day = 1L),
+    # Days read through methods that allocate at every read.
+    allocating_altrep = list(make = function() {
+      x <- .Call(make_allocating, as.double(days), FALSE)
+      names(x) <- names(days)
+      x
+    }, per_day = 1L),
+    utc_seconds = list(make = function() days * 86400 + 0.5, per_day = 86400L)
+  )
+  for (label in names(cases)) {
+    for (form in names(want)) {
+      for (w in torture_waits()) {
+        x <- cases[[label]]$make()
+        per_day <- cases[[label]]$per_day
+        year <- form == "year"
+        got <- local({
+          on.exit(.Internal(gctorture2(0L, 0L, FALSE)))
+          .Internal(gctorture2(1L, w, FALSE))
+          .Call(calendar, x, per_day, 1L, year)
+        })
+        reuse <- lapply(1:50, function(i) days * 0)
+        expect_identical(got, want[[form]], label = paste(label, form, "wait", w))
+      }
+    }
+  }
+})
+
 test_that("rejected calls survive a collection at every allocation", {
   # Building the R condition allocates a great deal; only `make torture`.
   skip_if(Sys.getenv("PLOVENIX_TORTURE_WAITS") == "", "run by make torture")
@@ -90,5 +130,37 @@ test_that("rejected calls survive a collection at every allocation", {
     expect_s3_class(err, "Rcpp::not_compatible")
     expect_match(conditionMessage(err), "[type=character; target=double]",
                  fixed = TRUE)
+  }
+})
+
+test_that("every entry leaves R's protect stack as it found it", {
+  # R only prints a warning for a lost UNPROTECT, on its message stream,
+  # when an enclosing call returns; each call here is captured there.
+  fixtures <- altrep_fixtures()
+  make_allocating <- getNativeSymbolInfo("make_allocating", fixtures)
+  make_over <- getNativeSymbolInfo("make_overreporting", fixtures)
+  days <- c(18000, NA, -1e5, 2e5)
+  calls <- list(
+    copy = function() quarter_position(c(2020.25, NaN)),
+    copy_coerced = function() quarter_position(c(3L, NA)),
+    copy_altrep = function() quarter_position(.Call(make_allocating, c(1.25, 2.5), FALSE)),
+    in_place = function() set_quarter_position(c(2020.25, NaN)),
+    in_place_coerced = function() suppressWarnings(set_quarter_position(7L)),
+    numbers = function() quarter_number(c(2020.25, NaN)),
+    numbers_altrep = function() quarter_number(.Call(make_allocating, c(1.25, 2.5), FALSE)),
+    numbers_year = function() quarter_number(2020.25, type = "year.quarter"),
+    rejected = function() try(qtback_entry("a"), silent = TRUE),
+    date = function() quarter_number(.Date(days)),
+    date_year = function() quarter_number(.Date(days), "year.quarter", 7),
+    integer_date = function() quarter_number(.Date(c(1L, NA))),
+    altrep_date = function() quarter_number(.Call(make_over, days, .Date(0))),
+    compact_date = function() quarter_number(.Date(1:100)),
+    utc = function() quarter_number(.POSIXct(days * 86400, tz = "UTC")),
+    logical_date = function() quarter_number(.Date(NA))
+  )
+  for (name in names(calls)) {
+    said <- utils::capture.output(calls[[name]](), type = "message")
+    expect_false(any(grepl("stack imbalance", said, fixed = TRUE)),
+                 label = paste(name, paste(said, collapse = "\n")))
   }
 })

@@ -201,12 +201,24 @@ test_that("other types are refused by quarter_number() and by its entry", {
   }
 })
 
-test_that("the entry takes a tolerance that is no number as none", {
-  # The R function checks it; a caller of .Call gets floor() of 4 * x.
-  entry <- function(eps) .Call(plovenix:::plovenix_rcpp_qtnumber, 2020.999999999999, eps)
-  expect_identical(entry(1e-5), 1L)
-  expect_identical(entry(NA_real_), 4L)
-  expect_identical(suppressWarnings(entry("a")), 4L)
+test_that("the entry gives NULL for a tolerance it refuses, and for the single call's other x", {
+  # NULL sends quarter_number() down its checking path, which names the
+  # fault. Without a tolerance, the single call reads the option ts.eps,
+  # for an unclassed double only.
+  entry <- function(x, eps) .Call(plovenix:::plovenix_rcpp_qtnumber, x, eps)
+  x <- 2020.999999999999
+  expect_identical(entry(x, 1e-5), 1L)
+  for (eps in list(NA_real_, "a", -1e-5, 0.125, c(0, 0), 1L, factor("1"))) {
+    expect_null(entry(x, eps), label = deparse(eps))
+  }
+  expect_identical(entry(x, NULL), 1L)
+  for (other in list(1L, structure(x, class = "odd"), as.Date("2020-01-01"), "a")) {
+    expect_null(entry(other, NULL), label = deparse(other))
+  }
+  withr::local_options(ts.eps = 0)
+  expect_identical(entry(x, NULL), 4L)
+  withr::local_options(ts.eps = NA_real_)
+  expect_null(entry(x, NULL))
 })
 
 test_that("the year with the quarter goes by the same tolerance", {

@@ -1,31 +1,53 @@
-# Each call opens and closes Rcpp's random-number scope: R's state is read
-# before the transform and written back after it, for calls that the entry
-# rejects too.
-rng_calls <- list(
-  double = function() set_quarter_position(c(1.25, 2.5)),
-  coerced = function() quarter_position(c(3L, 4L)),
+# Only the in-place entry, set_quarter_position()'s, opens Rcpp's
+# random-number scope: R's state is read before the transform and written
+# back after it, for calls that it rejects too. The other entries neither
+# read nor write .Random.seed.
+scoped_calls <- list(
+  in_place = function() set_quarter_position(c(1.25, 2.5)),
+  coerced = function() suppressWarnings(set_quarter_position(c(3L, 4L))),
   rejected = function() try(qtback_entry("a"), silent = TRUE)
 )
+unscoped_calls <- list(
+  copy = function() quarter_position(c(1.25, 2.5)),
+  copy_coerced = function() quarter_position(c(3L, 4L)),
+  numbers = function() quarter_number(c(1.25, 2.5)),
+  numbers_coerced = function() quarter_number(c(3L, 4L)),
+  numbers_form = function() quarter_number(c(1.25, 2.5), type = "year.quarter"),
+  date = function() quarter_number(as.Date("2020-05-01")),
+  date_form = function() quarter_number(as.Date("2020-05-01"), fiscal_start = 4),
+  rejected_copy = function() {
+    try(.Call(plovenix:::plovenix_rcpp_qtcopy, "a"), silent = TRUE)
+  },
+  rejected_numbers = function() {
+    try(.Call(plovenix:::plovenix_rcpp_qtnumber, "a", 1e-5), silent = TRUE)
+  }
+)
 
-test_that("a call with no .Random.seed creates one", {
+test_that("a call with no .Random.seed creates one only where the scope opens", {
   local_rng_state()
-  for (name in names(rng_calls)) {
+  for (name in c(names(scoped_calls), names(unscoped_calls))) {
     suppressWarnings(rm(".Random.seed", envir = globalenv()))
-    rng_calls[[name]]()
-    expect_true(exists(".Random.seed", envir = globalenv(), inherits = FALSE),
-                label = name)
+    c(scoped_calls, unscoped_calls)[[name]]()
+    expect_identical(exists(".Random.seed", envir = globalenv(), inherits = FALSE),
+                     name %in% names(scoped_calls), label = name)
   }
 })
 
 test_that("an existing seed and the random stream are left unchanged", {
+  # Outside the scope the seed is not even written back: the vector is the
+  # one that was there, where PutRNGstate() allocates a new one before R 4.5.
   local_rng_state()
   set.seed(42)
   want <- runif(5)
-  for (name in names(rng_calls)) {
+  for (name in c(names(scoped_calls), names(unscoped_calls))) {
     set.seed(42)
     seed <- .Random.seed
-    rng_calls[[name]]()
+    held <- address(.Random.seed)
+    c(scoped_calls, unscoped_calls)[[name]]()
     expect_identical(.Random.seed, seed, label = name)
+    if (name %in% names(unscoped_calls)) {
+      expect_identical(address(.Random.seed), held, label = name)
+    }
     expect_identical(runif(5), want, label = name)
   }
 })
@@ -68,16 +90,17 @@ test_that("a handler's restore of the seed during a warning inside a call is kep
   for (name in names(cases)) {
     # as.double() of a double vector reads nothing; `[` reads it.
     want <- stream_after(cases[[name]], function(x) as.double(x)[seq_along(x)])
-    for (fn in c("quarter_position", "quarter_number")) {
+    for (fn in c("quarter_position", "set_quarter_position", "quarter_number")) {
       expect_identical(stream_after(cases[[name]], get(fn)), want,
                        label = paste(fn, name))
     }
   }
 })
 
-test_that("a malformed seed is met as base R meets it", {
-  # Each call warns or fails as runif() does under the same seed, and then
-  # gives its usual result, or leaves its argument as it was.
+test_that("a malformed seed is met as base R meets it, or not read at all", {
+  # Each call in the scope warns or fails as runif() does under the same
+  # seed, and then gives its usual result, or leaves its argument as it
+  # was; the other entries never read the seed.
   local_rng_state()
   set.seed(1)
   valid <- .Random.seed
@@ -110,25 +133,29 @@ test_that("a malformed seed is met as base R meets it", {
     list(warnings = warnings, error = if (inherits(error, "error")) error)
   }
   calls <- list(
-    copy = function(x) quarter_position(x),
-    in_place = function(x) set_quarter_position(x),
-    rejected = function(x) qtback_entry(as.character(x))
+    list(label = "in place", scoped = TRUE, call = function(x) set_quarter_position(x)),
+    list(label = "rejected", scoped = TRUE, call = function(x) qtback_entry(as.character(x))),
+    list(label = "copy", scoped = FALSE, call = function(x) quarter_position(x)),
+    list(label = "numbers", scoped = FALSE,
+         call = function(x) as.double(quarter_number(x))),
+    list(label = "rejected copy", scoped = FALSE,
+         call = function(x) .Call(plovenix:::plovenix_rcpp_qtcopy, as.character(x)))
   )
   for (seed in names(seeds)) {
-    for (call in names(calls)) {
-      label <- paste(call, "with a seed of", seed)
+    for (case in calls) {
+      label <- paste(case$label, "with a seed of", seed)
       suppressWarnings(rm(".Random.seed", envir = globalenv()))
       seeds[[seed]]()
-      want <- conditions(runif(1))
+      want <- if (case$scoped) conditions(runif(1)) else list(warnings = character())
       rm(".Random.seed", envir = globalenv())
       seeds[[seed]]()
       x <- c(2020.25, 2020.5)
-      got <- conditions(res <- calls[[call]](x))
+      got <- conditions(res <- case$call(x))
       expect_identical(got$warnings, want$warnings, label = label)
       if (!is.null(want$error)) {
         expect_identical(conditionMessage(got$error), conditionMessage(want$error), label = label)
         expect_identical(x, c(2020.25, 2020.5), label = label)
-      } else if (call == "rejected") {
+      } else if (startsWith(case$label, "rejected")) {
         expect_s3_class(got$error, "Rcpp::not_compatible")
       } else {
         expect_null(got$error, label = label)

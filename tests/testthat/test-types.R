@@ -58,3 +58,31 @@ test_that("the time index of R's quarterly series gives their cycle", {
     expect_identical(tsp(q), tsp(series), label = name)
   }
 })
+
+test_that("dates are read as the type their days are held in", {
+  # The compiled code reads doubles or integers; logical days, as .Date(NA)
+  # holds, are converted, text and lists refused.
+  cases <- list(
+    list(x = .Date(rep(NA, 5)), want = rep(NA_integer_, 5), label = "logical NA"),
+    list(x = .Date(c(TRUE, FALSE, NA)), want = c(1L, 1L, NA), label = "logical"),
+    list(x = .Date(c(0L, 100L, NA)), want = c(1L, 2L, NA), label = "integer"),
+    list(x = .Date("2020-05-01"), error = "character", label = "text"),
+    list(x = .Date(list(18000)), error = "list", label = "list")
+  )
+  for (case in cases) {
+    if (is.null(case$error)) {
+      expect_identical(quarter_number(case$x), case$want, label = case$label)
+      expect_identical(quarter_number(case$x, "year.quarter"),
+                       c(1970.1, 1970.2)[case$want] + 0, label = case$label)
+    } else {
+      err <- expect_error(quarter_number(case$x), class = "plovenix_error_class",
+                          label = case$label)
+      expect_identical(err$type, case$error, label = case$label)
+    }
+  }
+  # The calendar entry itself refuses any other storage, reading nothing.
+  for (x in list(c(NA, TRUE), "2020", list(1), as.raw(1))) {
+    expect_error(.Call(plovenix:::plovenix_calendar, x, 1L, 1L, FALSE),
+                 "not as doubles or integers", label = typeof(x))
+  }
+})
