@@ -28,7 +28,8 @@ fi
 # The files that pkgdown's template pins (its integrity hashes, as SHA-256),
 # and the fonts that the icons' styles load, as first fetched: a package
 # republished with other files fails the build here.
-(cd "$js/node_modules" && sha256sum --quiet -c -) <<'SUMS'
+# Left behind, such files would fail every build without a fetch.
+(cd "$js/node_modules" && sha256sum --quiet -c -) <<'SUMS' ||
 02c517e12244d7ecae0eee7e98057325bb9834f1e3fd6ae81ee67c22bfc2904d  headroom.js/dist/headroom.min.js
 657ff235285b8eab28847d64f79962a98f4677cb8e884d52e2f65cfbd290d4ae  headroom.js/dist/jQuery.headroom.min.js
 8a7739925f4c03586479852df840b7061948832a7fda30c8c812d2ea4dd4c4f2  clipboard/dist/clipboard.min.js
@@ -53,6 +54,7 @@ a9127d56a182a50333d17ac79e3567538aa92fb69837481bf13f77e50c243f57  @fortawesome/f
 be439f3ebd1fcd066a2014db28d74078641b3f71df18e71c1b842ba54ed88327  @fortawesome/fontawesome-free/webfonts/fa-solid-900.woff
 2c3097237d60f42e800ebe4009c9af144bb19e5581e1c0501c7b259eee7e210c  @fortawesome/fontawesome-free/webfonts/fa-solid-900.woff2
 SUMS
+  { rm -rf "$js"; echo "the site's files from npm differ from those that tools/site.sh pins; run make site again to fetch them afresh" >&2; exit 1; }
 
 # Afresh, so that no page of an earlier build is left to be checked.
 rm -rf docs
