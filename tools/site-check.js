@@ -145,11 +145,24 @@ function collect() {
   })();
 }
 
+// Per help page: null without examples; whether some are in \dontrun{},
+// which pkgdown shows as code that never runs, without output.
 function examplesExpected() {
   const out = {};
   for (const f of fs.readdirSync(manDir).filter(f => f.endsWith(".Rd"))) {
-    out[`reference/${f.replace(/\.Rd$/, ".html")}`] =
-      /^\\examples\{/m.test(fs.readFileSync(path.join(manDir, f), "utf8"));
+    const rd = fs.readFileSync(path.join(manDir, f), "utf8");
+    const page = `reference/${f.replace(/\.Rd$/, ".html")}`;
+    const at = rd.search(/^\\examples\{/m);
+    out[page] = null;
+    if (at < 0) continue;
+    let depth = 0;
+    let end = at;
+    for (let i = at; i < rd.length; i++) {
+      if (rd[i] === "\\") i++;
+      else if (rd[i] === "{") depth++;
+      else if (rd[i] === "}" && --depth === 0) { end = i; break; }
+    }
+    out[page] = { dontrun: rd.slice(at, end).includes("\\dontrun{") };
   }
   return out;
 }
@@ -266,6 +279,7 @@ async function main() {
         else {
           if (!ex.inputs) problems.push("the examples show no code");
           if (!ex.outputs) problems.push("the examples show no output");
+          if (expected[page].dontrun) problems.push("examples in \\dontrun{} show no output");
           for (const e of ex.errors) problems.push(`an example failed: ${e}`);
           // Examples straight after Arguments and Value, before the long sections
           const at = got.sections.indexOf("ref-examples");

@@ -21,6 +21,7 @@ fi
 if ! command -v node >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
   "$here/apt-install.sh" nodejs
 fi
+command -v node >/dev/null 2>&1 || { echo "no node: install Node.js"; echo "0 passed, 1 failed"; exit 1; }
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 R_LIBS="$lib" Rscript "$here/site-figures.R" vignettes man 2>&1 | tee "$logs/figures.log"

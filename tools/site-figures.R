@@ -15,7 +15,10 @@ watched_env <- function(seen) {
   env <- new.env(parent = globalenv())
   plot_ts <- getS3method("plot", "ts")
   env$plot.ts <- function(x, y = NULL, ...) {
-    if (!is.null(y)) seen$calls <- c(seen$calls, paste(deparse(sys.call()), collapse = " "))
+    if (!is.null(y)) {
+      call <- paste(deparse(sys.call()), collapse = " ")
+      seen$calls <- c(seen$calls, substr(call, 1, 200))
+    }
     plot_ts(x, y, ...)
   }
   env
