@@ -11,8 +11,10 @@ root=$roots/$suite
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/debian-root.sh" "$suite" "$root" >"$out.root.log" 2>&1 ||
   { tail -n 40 "$out.root.log"; echo "0 passed, 1 failed"; exit 1; }
-work=/tmp/plovenix-check
-rm -rf "$root$work" && mkdir -p "$root$work"
+# A directory of this check's own, as worktrees share the roots.
+mkdir -p "$root/tmp"
+work=$(mktemp -d "$root/tmp/plovenix-check.XXXXXX") || exit 1
+work=${work#"$root"}
 cp "$tarball" "$root$work/"
 # The build must be quiet under the strict warnings too.
 echo 'CXXFLAGS += -Wall -Wextra -pedantic' >"$root$work/Makevars"
@@ -25,6 +27,7 @@ chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 \
          Rscript -e 'cat(\"Rcpp\", format(packageVersion(\"Rcpp\")), \"\\n\")' &&
          R CMD check --as-cran --no-manual $(basename "$tarball")"
 rm -rf "$out" && cp -r "$root$work/plovenix.Rcheck" "$out"
+rm -rf "${root:?}$work"
 "$here/check-result.sh" "$out" registration
 rc=$?
 # Rcpp's own headers warn under -Wextra (the casts of the functions they
