@@ -133,22 +133,44 @@ check_days <- function(x, call) {
   }
 }
 
+# Days of dates up to 9999-12-31. Whole numbers beyond are no days that
+# users hold: the seconds of a POSIXct that lost its class, as `ifelse()`
+# leaves one, or dates written as numbers, 20200331, which as.Date(x)
+# would read as days of other years.
+day_count_max <- 2932896
+
 warn_day_counts <- function(x, call) {
-  r <- range(x, na.rm = TRUE)
+  # A fraction first, as large decimal times of other units have, ends it
+  # before any pass over `x`; min() and max() then copy nothing.
+  if (x[[1L]] != trunc(x[[1L]])) return(invisible())
+  r <- c(min(x, na.rm = TRUE), max(x, na.rm = TRUE))
   if (!all(is.finite(r)) || (r[[1L]] < day_count_min && r[[2L]] > -day_count_min) ||
       (is.double(x) && any(x != trunc(x), na.rm = TRUE))) {
     return(invisible())
+  }
+  what <- if (max(abs(r)) <= day_count_max) {
+    c("", "the days since 1970-01-01 of a Date", "", paste0(
+      "For the quarters of days, use `quarter_number(as.Date(x))` (before ",
+      "R 4.3, `as.Date(x, origin = \"1970-01-01\")`)."
+    ))
+  } else {
+    c(" or the days of dates before the year 10000",
+      "the seconds since 1970-01-01 00:00 UTC of a date-time",
+      ", or dates written as numbers, such as 20200331", paste0(
+        "For the quarters of seconds, use `quarter_number(.POSIXct(x, tz))`, ",
+        "`tz` being the time zone they had; for dates written as numbers, ",
+        "`quarter_number(as.Date(as.character(x), \"%Y%m%d\"))`."
+      ))
   }
   warning(plovenix_condition(
     "warning", "day_counts",
     sprintf(paste0(
       "`x` holds only whole numbers, from %s to %s, too far from 0 to be the ",
-      "years of decimal times: they look like the days since 1970-01-01 of a ",
-      "Date that lost its class, as `ifelse()` and `sapply()` drop it, and ",
-      "their quarters would all be 1.\nFor the quarters of days, use ",
-      "`quarter_number(as.Date(x))` (before R 4.3, `as.Date(x, origin = ",
-      "\"1970-01-01\")`)."
-    ), format(r[[1L]], digits = 15L), format(r[[2L]], digits = 15L)),
+      "years of decimal times%s: they look like %s that lost its class, as ",
+      "`ifelse()` and `sapply()` drop it%s, and their quarters would all be ",
+      "1.\n%s"
+    ), format(r[[1L]], digits = 15L), format(r[[2L]], digits = 15L), what[[1L]],
+    what[[2L]], what[[3L]], what[[4L]]),
     call, range = as.double(r)
   ))
 }
