@@ -75,10 +75,12 @@ test_that("the warning's advice, followed, gives the quarters of what lost its c
   times <- as.POSIXct(c("2020-03-31 23:00", "2020-06-30 12:00", "2021-12-31 23:30"),
                       tz = "America/New_York")
   tz <- "America/New_York"
+  # The first days of quarters, which any other origin moves.
+  edges <- as.Date(c("2020-04-01", "2021-07-01", "1999-10-01", "2000-01-01"))
   cases <- list(
-    list(x = ifelse(!is.na(dates), dates, NA), was = dates, follow = "as.Date(x, origin"),
-    list(x = sapply(dates, function(d) d), was = dates, follow = "as.Date(x, origin"),
-    list(x = as.integer(dates - 30000), was = dates - 30000, follow = "as.Date(x, origin"),
+    list(x = ifelse(!is.na(edges), edges, NA), was = edges, follow = "as.Date(x, origin"),
+    list(x = sapply(edges, function(d) d), was = edges, follow = "as.Date(x, origin"),
+    list(x = as.integer(edges - 36525), was = edges - 36525, follow = "as.Date(x, origin"),
     list(x = ifelse(!is.na(times), times, NA), was = times, follow = "quarter_number(.POSIXct("),
     list(x = as.integer(format(dates, "%Y%m%d")), was = dates,
          follow = "quarter_number(as.Date(as.character(")
