@@ -262,31 +262,38 @@ calendar_days <- function(x, call) {
   reads <- calendar_reading(x)
   if (is.null(reads)) return(NULL)
   if (reads != "fields") check_calendar_storage(x, call)
+  if (reads == "days") return(list(values = unclass(x), per_day = 1L))
+  lt <- x
   if (reads == "seconds") {
     tz <- attr(x, "tzone")[1L]
     if (!is.null(tz) && tz %in% c("UTC", "GMT")) {
       return(list(values = unclass(x), per_day = 86400L))
     }
     lt <- as.POSIXlt(x)
-    if (!inherits(lt, "POSIXlt")) refuse_calendar(x, "as.POSIXlt()", "POSIXlt", lt, call)
-    x <- lt
-    reads <- "fields"
+    if (!inherits(lt, "POSIXlt")) {
+      refuse_calendar(x, reads, "`as.POSIXlt()` method gives", "POSIXlt", lt, call)
+    }
   }
-  if (reads == "fields") {
-    days <- as.Date(x)
-    if (!inherits(days, "Date")) refuse_calendar(x, "as.Date()", "Date", days, call)
-    check_calendar_storage(days, call, x)
-    names(days) <- names(x)
-    return(list(values = unclass(days), per_day = 1L))
+  days <- as.Date(lt)
+  if (!inherits(days, "Date") || !holds_numbers(days)) {
+    via <- if (reads == "seconds") {
+      "`as.POSIXlt()` and `as.Date()` methods give"
+    } else {
+      "`as.Date()` method gives"
+    }
+    refuse_calendar(x, reads, via, "Date", days, call)
   }
-  list(values = unclass(x), per_day = 1L)
+  names(days) <- names(lt)
+  list(values = unclass(days), per_day = 1L)
 }
 
-# A date class whose values are not numbers (text, a list) counts nothing.
-check_calendar_storage <- function(values, call, x = values) {
-  type <- typeof(values)
-  if (type %in% c("double", "integer", "logical")) return(invisible())
+# Whether a date's values are numbers; text or a list counts nothing.
+holds_numbers <- function(values) typeof(values) %in% c("double", "integer", "logical")
+
+check_calendar_storage <- function(x, call) {
+  if (holds_numbers(x)) return(invisible())
   cls <- class(x)[[1L]]
+  type <- typeof(x)
   stop_plovenix("class", sprintf(paste0(
     "`x` has class \"%s\", but holds values of type \"%s\", not the numbers ",
     "of a date or date-time.\nBuild dates from text with `as.Date()` or ",
@@ -294,11 +301,16 @@ check_calendar_storage <- function(values, call, x = values) {
   ), cls, type), call, class_name = cls, type = type)
 }
 
-# A date-time whose own method converts it to something else has no
-# calendar date that quarter_number() can trust.
-refuse_calendar <- function(x, method, want, got, call) {
+# A date-time whose own methods convert it to something else has no
+# calendar date that quarter_number() can trust; R's own methods read it.
+refuse_calendar <- function(x, reads, via, want, got, call) {
   cls <- class(x)[[1L]]
-  own <- if (method == "as.POSIXlt()") {
+  gives <- if (inherits(got, want)) {
+    sprintf("a %s holding values of type \"%s\"", want, typeof(got))
+  } else {
+    sprintf("an object of class \"%s\", not a %s", class(got)[[1L]], want)
+  }
+  own <- if (reads == "seconds") {
     paste("its seconds as R's own POSIXct reads them, use",
           "`quarter_number(.POSIXct(unclass(x), attr(x, \"tzone\")))`")
   } else {
@@ -306,9 +318,9 @@ refuse_calendar <- function(x, method, want, got, call) {
           "`quarter_number(base::as.Date.POSIXlt(x))`")
   }
   stop_plovenix("class", sprintf(paste0(
-    "`x` has class \"%s\", whose `%s` method gives an object of class \"%s\", ",
-    "not a %s, so its calendar dates are unknown.\nFor the quarters of %s."
-  ), cls, method, class(got)[[1L]], want, own), call, class_name = cls)
+    "`x` has class \"%s\", whose %s %s, so its calendar dates are unknown.\n",
+    "For the quarters of %s."
+  ), cls, via, gives, own), call, class_name = cls)
 }
 
 quarters_of_days <- function(days, form) {

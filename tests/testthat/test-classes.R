@@ -209,6 +209,18 @@ foreign_posixct <- function(gives) {
             class = c(cls, "POSIXct", "POSIXt"), tzone = "America/New_York")
 }
 
+# A POSIXlt of the user's whose as.Date() method gives what it likes.
+foreign_posixlt <- function(gives) {
+  env <- environment()
+  cls <- paste0("plovenix_test_lt_", gives)
+  registerS3method("as.Date", cls, function(x, ...) {
+    switch(gives, numbers = 18383, text = structure("2020-05-01", class = "Date"))
+  }, envir = env)
+  lt <- as.POSIXlt(.POSIXct(c(18383, 18475, 18567) * 86400 + 3600, "UTC"))
+  class(lt) <- c(cls, class(lt))
+  lt
+}
+
 test_that("the date classes that positions refuse are those quarter_number() reads", {
   # One table says both; each class, and a subclass of it, gives the
   # quarter of its calendar date, never the quarter of its numbers.
@@ -256,7 +268,11 @@ test_that("a date class that holds no numbers or converts to no date is refused"
     list(x = foreign_posixct("numbers"), cls = "plovenix_test_numbers", type = NULL,
          label = "a POSIXct whose as.POSIXlt() gives numbers"),
     list(x = foreign_posixct("date"), cls = "plovenix_test_date", type = NULL,
-         label = "a POSIXct whose as.POSIXlt() gives a Date")
+         label = "a POSIXct whose as.POSIXlt() gives a Date"),
+    list(x = foreign_posixlt("numbers"), cls = "plovenix_test_lt_numbers", type = NULL,
+         label = "a POSIXlt whose as.Date() gives numbers"),
+    list(x = foreign_posixlt("text"), cls = "plovenix_test_lt_text", type = NULL,
+         label = "a POSIXlt whose as.Date() gives a Date holding text")
   )
   messages <- character()
   for (case in cases) {
@@ -274,6 +290,8 @@ test_that("a date class that holds no numbers or converts to no date is refused"
   # The advice for a foreign as.POSIXlt() gives the quarters of its seconds.
   x <- foreign_posixct("numbers")
   expect_identical(quarter_number(.POSIXct(unclass(x), attr(x, "tzone"))), 2:4)
+  x <- foreign_posixlt("text")
+  expect_identical(quarter_number(base::as.Date.POSIXlt(x)), 2:4)
   expect_snapshot(writeLines(messages))
 })
 
