@@ -117,7 +117,7 @@ check_input <- function(x, fn, call) {
 
 # Day counts that lost their class, as `ifelse()` and `sapply()` leave a
 # Date: whole numbers all at least this far from 0. The decimal times
-# users hold are years below 3000, and days from 1978-03-20 on, or before
+# users hold are years below 3000, and days from 1978-03-20 on, or to
 # 1961-10-15, are this far out.
 day_count_min <- 3000
 
