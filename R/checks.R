@@ -223,7 +223,7 @@ shown <- function(value) {
     # deparse() of an object differs between R releases.
     sprintf("an object of class \"%s\"", class(value)[[1L]])
   } else if (is.double(value) && length(value) == 1L && is.finite(value) &&
-             as.double(deparse(value)) != value) {
+             as.double(sprintf("%.15g", value)) != value) {
     # deparse() keeps 15 digits: 1 - 1e-16 would show as 1.
     sprintf("%.17g", value)
   } else {
