@@ -243,7 +243,7 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
     days <- calendar_days(x, call)
-    if (!is.null(days)) return(quarters_of_days(days, form))
+    if (!is.null(days)) return(quarters_of_days(days, form, x, call))
   }
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_number", call)
@@ -265,7 +265,7 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
 calendar_days <- function(x, call) {
   reads <- calendar_reading(x)
   if (is.null(reads)) return(NULL)
-  if (reads != "fields") check_calendar_storage(x, call)
+  # Days and seconds in UTC are checked for numbers where they are read.
   if (reads == "days") return(list(values = unclass(x), per_day = 1L))
   lt <- x
   if (reads == "seconds") {
@@ -273,6 +273,7 @@ calendar_days <- function(x, call) {
     if (!is.null(tz) && tz %in% c("UTC", "GMT")) {
       return(list(values = unclass(x), per_day = 86400L))
     }
+    if (!holds_numbers(x)) refuse_storage(x, call)
     lt <- as.POSIXlt(x)
     if (!inherits(lt, "POSIXlt")) {
       refuse_calendar(x, reads, "`as.POSIXlt()` method gives", "POSIXlt", lt, call)
@@ -292,10 +293,9 @@ calendar_days <- function(x, call) {
 }
 
 # Whether a date's values are numbers; text or a list counts nothing.
-holds_numbers <- function(values) typeof(values) %in% c("double", "integer", "logical")
+holds_numbers <- function(values) is.double(values) || is.integer(values) || is.logical(values)
 
-check_calendar_storage <- function(x, call) {
-  if (holds_numbers(x)) return(invisible())
+refuse_storage <- function(x, call) {
   cls <- class(x)[[1L]]
   type <- typeof(x)
   stop_plovenix("class", sprintf(paste0(
@@ -327,9 +327,14 @@ refuse_calendar <- function(x, reads, via, want, got, call) {
   ), cls, via, gives, own), call, class_name = cls)
 }
 
-quarters_of_days <- function(days, form) {
+# The quarters of `days` from calendar_days(x), in `form`; what holds no
+# numbers is refused in the name of `call`.
+quarters_of_days <- function(days, form, x, call) {
   values <- days$values
-  if (!is.integer(values) && !is.double(values)) storage.mode(values) <- "double"
+  if (!is.integer(values) && !is.double(values)) {
+    if (!holds_numbers(values)) refuse_storage(x, call)
+    storage.mode(values) <- "double"
+  }
   out <- .Call(plovenix_calendar, values, days$per_day, form$fiscal_start,
                form$type != "quarter")
   if (form$type != "label") return(out)
