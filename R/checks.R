@@ -54,20 +54,41 @@ check_class <- function(x, fn, call) {
       "`x` has class \"%s\", and rewriting it in place would leave a %s ",
       "holding quarter positions, not times.\n%s"
     ), cls, cls, rule$advice)
-  } else if (rule$unless_index && !on_quarters(attr(x, "tsp")[[3L]], ts_eps(call))) {
-    frequency <- attr(x, "tsp")[[3L]]
+  } else if (off_index(x, rule, call)) {
+    frequency <- index_frequency(x, rule)
     off <- off_quarters(frequency, "NROW(x)")
     sprintf(paste0(
       "`x` has class \"%s\", which %s, not decimal times.\nIts frequency, %s, ",
-      "puts no quarter boundary on its grid: %s, so `quarter_number(time(x))` ",
+      "puts no quarter boundary on its grid: %s, so `quarter_number(%s)` ",
       "would not give the calendar quarters of its observations. For those, ",
       "pass their dates to `quarter_number()`%s."
-    ), cls, rule$stores, format(frequency, digits = 10L), off[["why"]], off[["dates"]])
+    ), cls, rule$stores, format(frequency, digits = 10L), off[["why"]],
+    if (rule$unless_index) "time(x)" else "zoo::index(x)", off[["dates"]])
   } else {
     sprintf("`x` has class \"%s\", which %s, not decimal times.\n%s",
             cls, rule$stores, advice_for(rule, copying(fn)))
   }
   stop_plovenix("class", msg, call, class_name = cls)
+}
+
+# The frequency of the decimal times that index a series `x` refused by
+# `rule`: a ts's, or a zooreg's over plain numbers; NULL where the index is
+# dates, or has no frequency.
+index_frequency <- function(x, rule) {
+  if (rule$unless_index) return(attr(x, "tsp")[[3L]])
+  index <- attr(x, "index")
+  frequency <- attr(x, "frequency")
+  if (inherits(x, "zooreg") && is.numeric(index) && !is.object(index) &&
+      is.numeric(frequency) && length(frequency) == 1L && isTRUE(frequency > 0)) {
+    frequency
+  }
+}
+
+# Whether that index is off the quarters, so that its quarters are not
+# those of the observations.
+off_index <- function(x, rule, call) {
+  frequency <- index_frequency(x, rule)
+  !is.null(frequency) && !on_quarters(frequency, ts_eps(call))
 }
 
 # The function whose form never rewrites its argument, for advice.

@@ -101,6 +101,9 @@ refused_cases <- list(
        label = "the data of a series of weeks of days"),
   list(x = structure(c(1.5, 2.5), index = 1:2, class = "zoo"), cls = "zoo",
        label = "zoo fixture"),
+  list(x = structure(c(1.5, 2.5), index = 2020 + 0:1 / 365, frequency = 365,
+                     class = c("zooreg", "zoo")), cls = "zoo",
+       label = "a daily zooreg fixture over decimal times"),
   list(x = structure(c(1.5, 2.5), index = c(0, 86400), class = c("xts", "zoo")),
        cls = "xts", label = "xts fixture")
 )
@@ -168,6 +171,26 @@ test_that("zoo and xts series are refused with the index to use", {
   xt <- xts::xts(c(1.5, 2.5), as.Date(c("2020-01-01", "2020-04-01")))
   for (fn in all_fns) expect_refused(xt, fn, "xts", "xts")
   expect_identical(quarter_number(zoo::index(xt)), 1:2)
+})
+
+test_that("a zooreg over decimal times off the quarters is advised its dates", {
+  # Its index, plain numbers, carries no frequency that could warn.
+  zooreg <- function(frequency) {
+    structure(c(1.5, 2.5), index = 2020 + 0:1 / frequency, frequency = frequency,
+              class = c("zooreg", "zoo"))
+  }
+  for (fn in all_fns) {
+    for (f in c(365, 52, 7)) {
+      message <- conditionMessage(tryCatch(match.fun(fn)(zooreg(f)), error = identity))
+      expect_match(message, "would not give the calendar quarters", fixed = TRUE,
+                   label = paste(fn, f))
+    }
+    for (f in c(1, 4, 12)) {
+      message <- conditionMessage(tryCatch(match.fun(fn)(zooreg(f)), error = identity))
+      expect_match(message, "use `quarter_number(zoo::index(x))`", fixed = TRUE,
+                   label = paste(fn, f))
+    }
+  }
 })
 
 test_that("every refusal message reads as pinned", {
