@@ -169,9 +169,9 @@ a frequency of 7, whose unit is a week; and every other, such as 3, 6 or
 a multiple of 7, 52, 365, 365.25 or 366 (28, 168, 1460, 8760). Refused
 as data, such a series gets the same reason, and advice to pass the dates
 of its observations instead of \code{time(x)}; so does a zoo \code{zooreg} whose
-index is decimal times of such a frequency, instead of \code{zoo::index(x)}. A frequency of 24 or 48 whose
-unit is a day (hourly data) cannot be told from half-months by its
-frequency: pass its date-times.
+index is decimal times of such a frequency, instead of \code{zoo::index(x)}.
+A frequency of 24 or 48 whose unit is a day (hourly data) cannot be told
+from half-months by its frequency: pass its date-times.
 }
 
 \section{Series off their grid}{

@@ -50,7 +50,9 @@ test_that("day counts without their class warn in every function, other numbers 
     for (case in stripped) {
       label <- paste(fn, case$label)
       w <- tryCatch(calls[[fn]](case$x), warning = identity)
-      expect_s3_class(w, c("plovenix_warning_day_counts", "plovenix_warning", "warning"))
+      expect_s3_class(w, c("plovenix_warning_day_counts", "plovenix_warning", "warning",
+                         "condition"), exact = TRUE)
+      if (!inherits(w, "condition")) next
       expect_match(conditionMessage(w), "as.Date(", fixed = TRUE, label = label)
       expect_identical(w$range, as.double(range(case$x, na.rm = TRUE)), label = label)
     }
