@@ -106,17 +106,6 @@ calendar_rules <- class_rules[!is.na(class_rules$reads), c("class", "reads")]
 calendar_reads <- list2env(structure(as.list(calendar_rules$reads),
                                      names = calendar_rules$class), parent = emptyenv())
 
-# How quarter_number() reads `x`, by the first of its classes in the
-# rules: "days", "seconds" or "fields"; NULL for any other `x`. .class2()
-# is the class that S3 dispatch uses, as inherits() reads it.
-calendar_reading <- function(x) {
-  for (cls in .class2(x)) {
-    reads <- calendar_reads[[cls]]
-    if (!is.null(reads)) return(reads)
-  }
-  NULL
-}
-
 # Whether the decimal times of a series of `frequency` give the calendar
 # quarters of its observations: where each observation starts a quarter
 # (1 or 2 a year, or one every so many whole years) or each quarter starts

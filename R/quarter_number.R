@@ -244,7 +244,7 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
   eps <- checked_ts_eps(ts.eps, call)
   if (is.object(x)) {
     days <- calendar_days(x, call)
-    if (!is.null(days)) return(quarters_of_days(days, form, x, call))
+    if (!is.null(days)) return(quarters_of_days(days, form))
   }
   if (!is.double(x) || is.object(x)) {
     x <- check_input(x, "quarter_number", call)
@@ -264,9 +264,16 @@ quarter_number <- function(x, type = "quarter", fiscal_start = 1,
 # conversion to the local date. What holds no numbers, or converts to no
 # date, is refused in the name of `call`.
 calendar_days <- function(x, call) {
-  reads <- calendar_reading(x)
+  # How to read `x`, by the first of its classes in the rules; .class2()
+  # is the class that S3 dispatch uses, as inherits() reads it.
+  reads <- NULL
+  for (cls in .class2(x)) {
+    reads <- calendar_reads[[cls]]
+    if (!is.null(reads)) break
+  }
   if (is.null(reads)) return(NULL)
-  # Days and seconds in UTC are checked for numbers where they are read.
+  # is.double() first, so that a Date of doubles makes no call.
+  if (reads != "fields" && !is.double(x) && !holds_numbers(x)) refuse_storage(x, call)
   if (reads == "days") return(list(values = unclass(x), per_day = 1L))
   lt <- x
   if (reads == "seconds") {
@@ -274,7 +281,6 @@ calendar_days <- function(x, call) {
     if (!is.null(tz) && tz %in% c("UTC", "GMT")) {
       return(list(values = unclass(x), per_day = 86400L))
     }
-    if (!holds_numbers(x)) refuse_storage(x, call)
     lt <- as.POSIXlt(x)
     if (!inherits(lt, "POSIXlt")) {
       refuse_calendar(x, reads, "`as.POSIXlt()` method gives", "POSIXlt", lt, call)
@@ -328,14 +334,9 @@ refuse_calendar <- function(x, reads, via, want, got, call) {
   ), cls, via, gives, own), call, class_name = cls)
 }
 
-# The quarters of `days` from calendar_days(x), in `form`; what holds no
-# numbers is refused in the name of `call`.
-quarters_of_days <- function(days, form, x, call) {
+quarters_of_days <- function(days, form) {
   values <- days$values
-  if (!is.integer(values) && !is.double(values)) {
-    if (!holds_numbers(values)) refuse_storage(x, call)
-    storage.mode(values) <- "double"
-  }
+  if (!is.integer(values) && !is.double(values)) storage.mode(values) <- "double"
   out <- .Call(plovenix_calendar, values, days$per_day, form$fiscal_start,
                form$type != "quarter")
   if (form$type != "label") return(out)
