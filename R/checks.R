@@ -54,20 +54,41 @@ check_class <- function(x, fn, call) {
       "`x` has class \"%s\", and rewriting it in place would leave a %s ",
       "holding quarter positions, not times.\n%s"
     ), cls, cls, rule$advice)
-  } else if (rule$unless_index && !on_quarters(attr(x, "tsp")[[3L]], ts_eps(call))) {
-    frequency <- attr(x, "tsp")[[3L]]
+  } else if (off_index(x, rule, call)) {
+    frequency <- index_frequency(x, rule)
     off <- off_quarters(frequency, "NROW(x)")
     sprintf(paste0(
       "`x` has class \"%s\", which %s, not decimal times.\nIts frequency, %s, ",
-      "puts no quarter boundary on its grid: %s, so `quarter_number(time(x))` ",
+      "puts no quarter boundary on its grid: %s, so `quarter_number(%s)` ",
       "would not give the calendar quarters of its observations. For those, ",
       "pass their dates to `quarter_number()`%s."
-    ), cls, rule$stores, format(frequency, digits = 10L), off[["why"]], off[["dates"]])
+    ), cls, rule$stores, format(frequency, digits = 10L), off[["why"]],
+    if (rule$unless_index) "time(x)" else "zoo::index(x)", off[["dates"]])
   } else {
     sprintf("`x` has class \"%s\", which %s, not decimal times.\n%s",
             cls, rule$stores, advice_for(rule, copying(fn)))
   }
   stop_plovenix("class", msg, call, class_name = cls)
+}
+
+# The frequency of the decimal times that index a series `x` refused by
+# `rule`: a ts's, or a zooreg's over plain numbers; NULL where the index is
+# dates, or has no frequency.
+index_frequency <- function(x, rule) {
+  if (rule$unless_index) return(attr(x, "tsp")[[3L]])
+  index <- attr(x, "index")
+  frequency <- attr(x, "frequency")
+  if (inherits(x, "zooreg") && is.numeric(index) && !is.object(index) &&
+      is.numeric(frequency) && length(frequency) == 1L && isTRUE(frequency > 0)) {
+    frequency
+  }
+}
+
+# Whether that index is off the quarters, so that its quarters are not
+# those of the observations.
+off_index <- function(x, rule, call) {
+  frequency <- index_frequency(x, rule)
+  !is.null(frequency) && !on_quarters(frequency, ts_eps(call))
 }
 
 # The function whose form never rewrites its argument, for advice.
@@ -117,7 +138,7 @@ check_input <- function(x, fn, call) {
 
 # Day counts that lost their class, as `ifelse()` and `sapply()` leave a
 # Date: whole numbers all at least this far from 0. The decimal times
-# users hold are years below 3000, and days from 1978-03-20 on, or before
+# users hold are years below 3000, and days from 1978-03-20 on, or to
 # 1961-10-15, are this far out.
 day_count_min <- 3000
 
@@ -133,22 +154,44 @@ check_days <- function(x, call) {
   }
 }
 
+# Days of dates up to 9999-12-31. Whole numbers beyond are no days that
+# users hold: the seconds of a POSIXct that lost its class, as `ifelse()`
+# leaves one, or dates written as numbers, 20200331, which as.Date(x)
+# would read as days of other years.
+day_count_max <- 2932896
+
 warn_day_counts <- function(x, call) {
-  r <- range(x, na.rm = TRUE)
+  # A fraction first, as large decimal times of other units have, ends it
+  # before any pass over `x`; min() and max() then copy nothing.
+  if (x[[1L]] != trunc(x[[1L]])) return(invisible())
+  r <- c(min(x, na.rm = TRUE), max(x, na.rm = TRUE))
   if (!all(is.finite(r)) || (r[[1L]] < day_count_min && r[[2L]] > -day_count_min) ||
       (is.double(x) && any(x != trunc(x), na.rm = TRUE))) {
     return(invisible())
+  }
+  what <- if (max(abs(r)) <= day_count_max) {
+    c("", "the days since 1970-01-01 of a Date", "", paste0(
+      "For the quarters of days, use `quarter_number(as.Date(x))` (before ",
+      "R 4.3, `as.Date(x, origin = \"1970-01-01\")`)."
+    ))
+  } else {
+    c(" or the days of dates before the year 10000",
+      "the seconds since 1970-01-01 00:00 UTC of a date-time",
+      ", or dates written as numbers, such as 20200331", paste0(
+        "For the quarters of seconds, use `quarter_number(.POSIXct(x, tz))`, ",
+        "`tz` being the time zone they had; for dates written as numbers, ",
+        "`quarter_number(as.Date(as.character(x), \"%Y%m%d\"))`."
+      ))
   }
   warning(plovenix_condition(
     "warning", "day_counts",
     sprintf(paste0(
       "`x` holds only whole numbers, from %s to %s, too far from 0 to be the ",
-      "years of decimal times: they look like the days since 1970-01-01 of a ",
-      "Date that lost its class, as `ifelse()` and `sapply()` drop it, and ",
-      "their quarters would all be 1.\nFor the quarters of days, use ",
-      "`quarter_number(as.Date(x))` (before R 4.3, `as.Date(x, origin = ",
-      "\"1970-01-01\")`)."
-    ), format(r[[1L]], digits = 15L), format(r[[2L]], digits = 15L)),
+      "years of decimal times%s: they look like %s that lost its class, as ",
+      "`ifelse()` and `sapply()` drop it%s, and their quarters would all be ",
+      "1.\n%s"
+    ), format(r[[1L]], digits = 15L), format(r[[2L]], digits = 15L), what[[1L]],
+    what[[2L]], what[[3L]], what[[4L]]),
     call, range = as.double(r)
   ))
 }
@@ -233,7 +276,7 @@ shown <- function(value) {
     # deparse() of an object differs between R releases.
     sprintf("an object of class \"%s\"", class(value)[[1L]])
   } else if (is.double(value) && length(value) == 1L && is.finite(value) &&
-             as.double(deparse(value)) != value) {
+             as.double(sprintf("%.15g", value)) != value) {
     # deparse() keeps 15 digits: 1 - 1e-16 would show as 1.
     sprintf("%.17g", value)
   } else {

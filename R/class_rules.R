@@ -100,14 +100,11 @@ decimal_time_classes <- class_rules$class[class_rules$refused_by == "in place"]
 
 # The date and date-time classes that quarter_number() reads, and how.
 calendar_rules <- class_rules[!is.na(class_rules$reads), c("class", "reads")]
-
-# How quarter_number() reads `x`, by the first of its classes in the
-# rules: "days", "seconds" or "fields"; NULL for any other `x`.
-calendar_reading <- function(x) {
-  pos <- inherits(x, calendar_rules$class, which = TRUE)
-  if (all(pos == 0L)) return(NULL)
-  calendar_rules$reads[pos == min(pos[pos > 0L])][[1L]]
-}
+# The same, as an environment by class: `[[` of it is one lookup, where
+# `$` of a data frame dispatches and match() and inherits() are closures,
+# each a cost on every call of a date.
+calendar_reads <- list2env(structure(as.list(calendar_rules$reads),
+                                     names = calendar_rules$class), parent = emptyenv())
 
 # Whether the decimal times of a series of `frequency` give the calendar
 # quarters of its observations: where each observation starts a quarter

@@ -50,12 +50,16 @@
 #' `"plovenix_warning"`) that names `as.Date(x)` (before R 4.3,
 #' `as.Date(x, origin = "1970-01-01")`), with the smallest and largest
 #' value in its field `range`. The decimal times users hold are years below
-#' 3000, while the days of dates from 1978-03-20 on, and before 1961-10-15,
+#' 3000, while the days of dates from 1978-03-20 on, and to 1961-10-15,
 #' are at least 3000 from 0; a vector holding a fraction, a value nearer to
 #' 0 or none but `NA` is not warned, and neither is a classed vector, such
 #' as a series' time index. The test looks at the first value first, so a
-#' vector that starts with a decimal time is never read twice, and one that
-#' starts with `NA` is not warned. The
+#' vector that starts with a decimal time or a fraction is never read
+#' twice, and one that starts with `NA` is not warned. Whole numbers beyond 2932896
+#' (9999-12-31) from 0 are no days that users hold: the warning names
+#' instead the seconds of a date-time that lost its class,
+#' `.POSIXct(x, tz)` in the time zone `tz` they had, and dates written as
+#' numbers such as 20200331, `as.Date(as.character(x), "%Y%m%d")`. The
 #' result is that of the numbers as they are. [quarter_position()] and
 #' [set_quarter_position()] warn alike, as positions of whole numbers are
 #' all 1.
@@ -149,9 +153,10 @@
 #' a frequency of 7, whose unit is a week; and every other, such as 3, 6 or
 #' a multiple of 7, 52, 365, 365.25 or 366 (28, 168, 1460, 8760). Refused
 #' as data, such a series gets the same reason, and advice to pass the dates
-#' of its observations instead of `time(x)`. A frequency of 24 or 48 whose
-#' unit is a day (hourly data) cannot be told from half-months by its
-#' frequency: pass its date-times.
+#' of its observations instead of `time(x)`; so does a zoo `zooreg` whose
+#' index is decimal times of such a frequency, instead of `zoo::index(x)`.
+#' A frequency of 24 or 48 whose unit is a day (hourly data) cannot be told
+#' from half-months by its frequency: pass its date-times.
 #'
 #' @section Series off their grid:
 #' The time index of a series on the quarters whose start lies off the
@@ -311,7 +316,13 @@ own_fiscal_start <- function(x) {
 # `fiscal_start` as its local date; a POSIXlt the days its components
 # show. What holds no numbers is refused in the name of `call`.
 calendar_days <- function(x, call, fiscal_start = 1L) {
-  reads <- calendar_reading(x)
+  # How to read `x`, by the first of its classes in the rules; .class2()
+  # is the class that S3 dispatch uses, as inherits() reads it.
+  reads <- NULL
+  for (cls in .class2(x)) {
+    reads <- calendar_reads[[cls]]
+    if (!is.null(reads)) break
+  }
   if (is.null(reads)) return(NULL)
   if (reads == "fields") return(list(values = lt_days(x), per_day = 1L))
   values <- calendar_values(x, call)

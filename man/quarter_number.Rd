@@ -100,12 +100,16 @@ vector, without a class, whose values are all whole numbers at least
 \code{"plovenix_warning"}) that names \code{as.Date(x)} (before R 4.3,
 \code{as.Date(x, origin = "1970-01-01")}), with the smallest and largest
 value in its field \code{range}. The decimal times users hold are years below
-3000, while the days of dates from 1978-03-20 on, and before 1961-10-15,
+3000, while the days of dates from 1978-03-20 on, and to 1961-10-15,
 are at least 3000 from 0; a vector holding a fraction, a value nearer to
 0 or none but \code{NA} is not warned, and neither is a classed vector, such
 as a series' time index. The test looks at the first value first, so a
-vector that starts with a decimal time is never read twice, and one that
-starts with \code{NA} is not warned. The
+vector that starts with a decimal time or a fraction is never read
+twice, and one that starts with \code{NA} is not warned. Whole numbers beyond 2932896
+(9999-12-31) from 0 are no days that users hold: the warning names
+instead the seconds of a date-time that lost its class,
+\code{.POSIXct(x, tz)} in the time zone \code{tz} they had, and dates written as
+numbers such as 20200331, \code{as.Date(as.character(x), "\%Y\%m\%d")}. The
 result is that of the numbers as they are. \code{\link[=quarter_position]{quarter_position()}} and
 \code{\link[=set_quarter_position]{set_quarter_position()}} warn alike, as positions of whole numbers are
 all 1.
@@ -203,9 +207,10 @@ weekly ones (52, 365.25 / 7), as a year is not a whole number of weeks;
 a frequency of 7, whose unit is a week; and every other, such as 3, 6 or
 a multiple of 7, 52, 365, 365.25 or 366 (28, 168, 1460, 8760). Refused
 as data, such a series gets the same reason, and advice to pass the dates
-of its observations instead of \code{time(x)}. A frequency of 24 or 48 whose
-unit is a day (hourly data) cannot be told from half-months by its
-frequency: pass its date-times.
+of its observations instead of \code{time(x)}; so does a zoo \code{zooreg} whose
+index is decimal times of such a frequency, instead of \code{zoo::index(x)}.
+A frequency of 24 or 48 whose unit is a day (hourly data) cannot be told
+from half-months by its frequency: pass its date-times.
 }
 
 \section{Series off their grid}{

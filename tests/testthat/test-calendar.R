@@ -319,6 +319,8 @@ bad_forms <- list(
   list(args = list(fiscal_start = 13), label = "month 13"),
   list(args = list(fiscal_start = 6.5), label = "half a month"),
   list(args = list(fiscal_start = 1 - 1e-16), label = "the double below 1"),
+  list(args = list(fiscal_start = c(m = 1 - 1e-16)), label = "the double below 1, named"),
+  list(args = list(fiscal_start = c(m = 6.5)), label = "half a month, named"),
   list(args = list(fiscal_start = NA), label = "NA month"),
   list(args = list(fiscal_start = c(1, 7)), label = "two months"),
   list(args = list(fiscal_start = "7"), label = "text"),

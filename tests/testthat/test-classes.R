@@ -101,6 +101,9 @@ refused_cases <- list(
        label = "the data of a series of weeks of days"),
   list(x = structure(c(1.5, 2.5), index = 1:2, class = "zoo"), cls = "zoo",
        label = "zoo fixture"),
+  list(x = structure(c(1.5, 2.5), index = 2020 + 0:1 / 365, frequency = 365,
+                     class = c("zooreg", "zoo")), cls = "zoo",
+       label = "a daily zooreg fixture over decimal times"),
   list(x = structure(c(1.5, 2.5), index = c(0, 86400), class = c("xts", "zoo")),
        cls = "xts", label = "xts fixture")
 )
@@ -170,6 +173,26 @@ test_that("zoo and xts series are refused with the index to use", {
   expect_identical(quarter_number(zoo::index(xt)), 1:2)
 })
 
+test_that("a zooreg over decimal times off the quarters is advised its dates", {
+  # Its index, plain numbers, carries no frequency that could warn.
+  zooreg <- function(frequency) {
+    structure(c(1.5, 2.5), index = 2020 + 0:1 / frequency, frequency = frequency,
+              class = c("zooreg", "zoo"))
+  }
+  for (fn in all_fns) {
+    for (f in c(365, 52, 7)) {
+      message <- conditionMessage(tryCatch(match.fun(fn)(zooreg(f)), error = identity))
+      expect_match(message, "would not give the calendar quarters", fixed = TRUE,
+                   label = paste(fn, f))
+    }
+    for (f in c(1, 4, 12)) {
+      message <- conditionMessage(tryCatch(match.fun(fn)(zooreg(f)), error = identity))
+      expect_match(message, "use `quarter_number(zoo::index(x))`", fixed = TRUE,
+                   label = paste(fn, f))
+    }
+  }
+})
+
 test_that("every refusal message reads as pinned", {
   # The rules of R/class_rules.R each have a case here, so a new rule shows up
   # as a new message in review.
@@ -209,6 +232,18 @@ foreign_posixct <- function(gives) {
             class = c(cls, "POSIXct", "POSIXt"), tzone = "America/New_York")
 }
 
+# A POSIXlt of the user's whose as.Date() method gives what it likes.
+foreign_posixlt <- function(gives) {
+  env <- environment()
+  cls <- paste0("plovenix_test_lt_", gives)
+  registerS3method("as.Date", cls, function(x, ...) {
+    switch(gives, numbers = 18383, text = structure("2020-05-01", class = "Date"))
+  }, envir = env)
+  lt <- as.POSIXlt(.POSIXct(c(18383, 18475, 18567) * 86400 + 3600, "UTC"))
+  class(lt) <- c(cls, class(lt))
+  lt
+}
+
 test_that("the date classes that positions refuse are those quarter_number() reads", {
   # One table says both; each class, and a subclass of it, gives the
   # quarter of its calendar date, never the quarter of its numbers.
@@ -227,7 +262,10 @@ test_that("the date classes that positions refuse are those quarter_number() rea
     # Its seconds are read as R's own POSIXct reads them, whatever its own
     # as.POSIXlt() gives.
     list(x = foreign_posixct("numbers"), label = "a POSIXct whose as.POSIXlt() gives numbers"),
-    list(x = foreign_posixct("date"), label = "a POSIXct whose as.POSIXlt() gives a Date")
+    list(x = foreign_posixct("date"), label = "a POSIXct whose as.POSIXlt() gives a Date"),
+    # A POSIXlt by its fields, whatever its own as.Date() gives.
+    list(x = foreign_posixlt("numbers"), label = "a POSIXlt whose as.Date() gives numbers"),
+    list(x = foreign_posixlt("text"), label = "a POSIXlt whose as.Date() gives text")
   )
   read <- plovenix:::calendar_rules$class
   for (case in cases) {

@@ -12,7 +12,9 @@ stripped <- list(
   list(x = as.numeric(as.Date(c("1950-06-01", "1961-10-14"))), label = "before 1961-10-15"),
   list(x = as.numeric(as.Date("1978-03-20")), label = "the first day from 3000"),
   list(x = c(a = 18262, b = 20209), label = "named"),
-  list(x = matrix(c(18262, 20209, 19000, 19500), 2), label = "a matrix")
+  list(x = matrix(c(18262, 20209, 19000, 19500), 2), label = "a matrix"),
+  list(x = ifelse(TRUE, as.POSIXct("2020-05-01", tz = "UTC"), NA), label = "seconds"),
+  list(x = c(20200331L, 20201231L), label = "dates written as numbers")
 )
 
 # Decimal times, whole years among them, and numbers that are not all days.
@@ -22,7 +24,8 @@ not_days <- list(
   list(x = 2999, label = "a year just below 3000"),
   list(x = c(-2999, -2000), label = "negative years"),
   list(x = c(18262, 2020), label = "a day count then a year"),
-  list(x = c(18262.5, 18263), label = "a fraction among them"),
+  list(x = c(18262.5, 18263), label = "a fraction first"),
+  list(x = c(18263, 18262.5), label = "a fraction after whole numbers"),
   list(x = c(3000, -3000), label = "both signs"),
   list(x = c(18262, Inf), label = "an infinite value"),
   list(x = c(Inf, -Inf), label = "infinite values"),
@@ -47,8 +50,10 @@ test_that("day counts without their class warn in every function, other numbers 
     for (case in stripped) {
       label <- paste(fn, case$label)
       w <- tryCatch(calls[[fn]](case$x), warning = identity)
-      expect_s3_class(w, c("plovenix_warning_day_counts", "plovenix_warning", "warning"))
-      expect_match(conditionMessage(w), "as.Date(x)", fixed = TRUE, label = label)
+      expect_s3_class(w, c("plovenix_warning_day_counts", "plovenix_warning", "warning",
+                         "condition"), exact = TRUE)
+      if (!inherits(w, "condition")) next
+      expect_match(conditionMessage(w), "as.Date(", fixed = TRUE, label = label)
       expect_identical(w$range, as.double(range(case$x, na.rm = TRUE)), label = label)
     }
     for (case in not_days) {
@@ -65,11 +70,33 @@ test_that("day counts without their class warn in every function, other numbers 
                    as.integer(as.POSIXlt(as.Date(x, origin = "1970-01-01"))$mon %/% 3 + 1))
 })
 
-test_that("the day counts' advice gives the quarters of the dates", {
-  for (case in stripped) {
-    x <- as.Date(case$x, origin = "1970-01-01")
-    want <- as.integer(as.POSIXlt(x)$mon %/% 3 + 1)
-    expect_identical(as.vector(quarter_number(x)), want, label = case$label)
+test_that("the warning's advice, followed, gives the quarters of what lost its class", {
+  # Each case: the numbers, what they were, and the start of the advice in
+  # the message that should give it back. 23:00 in New York on 31 March is
+  # 1 April in UTC, so the time zone matters.
+  times <- as.POSIXct(c("2020-03-31 23:00", "2020-06-30 12:00", "2021-12-31 23:30"),
+                      tz = "America/New_York")
+  tz <- "America/New_York"
+  # The first days of quarters, which any other origin moves.
+  edges <- as.Date(c("2020-04-01", "2021-07-01", "1999-10-01", "2000-01-01"))
+  cases <- list(
+    list(x = ifelse(!is.na(edges), edges, NA), was = edges, follow = "as.Date(x, origin"),
+    list(x = sapply(edges, function(d) d), was = edges, follow = "as.Date(x, origin"),
+    list(x = as.integer(edges - 36525), was = edges - 36525, follow = "as.Date(x, origin"),
+    list(x = ifelse(!is.na(times), times, NA), was = times, follow = "quarter_number(.POSIXct("),
+    list(x = as.integer(format(dates, "%Y%m%d")), was = dates,
+         follow = "quarter_number(as.Date(as.character(")
+  )
+  for (case in cases) {
+    w <- tryCatch(quarter_number(case$x), warning = identity)
+    label <- paste(case$follow, format(case$was[[1]]))
+    spans <- regmatches(conditionMessage(w), gregexpr("`[^`]+`", conditionMessage(w)))[[1]]
+    advice <- gsub("`", "", spans[startsWith(spans, paste0("`", case$follow))])
+    expect_length(advice, 1L)
+    got <- eval(parse(text = advice), list(x = case$x, tz = tz))
+    if (is.object(got)) got <- quarter_number(got)
+    expect_identical(as.vector(got), as.integer(as.POSIXlt(case$was)$mon %/% 3 + 1),
+                     label = label)
   }
 })
 
@@ -94,5 +121,8 @@ test_that("set_quarter_position() warns before it rewrites the days", {
 
 test_that("the day-count warning reads as pinned", {
   x <- ifelse(c(TRUE, FALSE), as.Date("2025-05-01"), as.Date("1999-12-31"))
+  expect_snapshot(writeLines(tryCatch(quarter_number(x), warning = conditionMessage)))
+  # Beyond the days of four-digit years: seconds, or dates written as numbers.
+  x <- ifelse(TRUE, as.POSIXct("2020-05-01", tz = "UTC"), NA)
   expect_snapshot(writeLines(tryCatch(quarter_number(x), warning = conditionMessage)))
 })

@@ -316,7 +316,8 @@ test_that("the index of a series whose grid is off the quarters warns, once", {
       s <- ts(seq_len(20), start = start, frequency = f)
       label <- paste("frequency", f, "from", start[[1]])
       w <- tryCatch(quarter_number(time(s), "year.quarter"), warning = identity)
-      expect_s3_class(w, c("plovenix_warning_off_quarters", "plovenix_warning", "warning"))
+      expect_s3_class(w, c("plovenix_warning_off_quarters", "plovenix_warning", "warning",
+                         "condition"), exact = TRUE)
       expect_identical(w$frequency, f, label = label)
       expect_identical(conditionCall(w), quote(quarter_number(time(s), "year.quarter")),
                        label = label)
