@@ -31,6 +31,26 @@ test_that("every day of three centuries has its quarter's first and last day", {
   }
 })
 
+test_that("days ten thousand years either side of year 0 have their quarter's days", {
+  # Quarter starts stepped by seq() back and forward from year 0, where
+  # format() and as.Date() of text no longer reach.
+  far_bounds <- function(days, fs, type) {
+    origin <- as.Date(sprintf("0000-%02d-01", fs))
+    starts <- c(rev(seq(origin, by = "-3 months", length.out = 48000))[-48000],
+                seq(origin, by = "3 months", length.out = 48000))
+    at <- findInterval(days, starts)
+    if (type == "date_first") starts[at] else starts[at + 1L] - 1
+  }
+  set.seed(33)
+  days <- as.Date(round(runif(4000, -4383000, 3652425)), origin = "1970-01-01")
+  for (type in c("date_first", "date_last")) {
+    for (fs in 1:12) {
+      expect_identical(quarter_number(days, type, fs), far_bounds(days, fs, type),
+                       label = paste(type, "fiscal_start", fs))
+    }
+  }
+})
+
 test_that("lubridate's quarter() gives the same first and last days", {
   skip_if_not(suppressWarnings(requireNamespace("lubridate", quietly = TRUE)),
               "lubridate is not installed")
