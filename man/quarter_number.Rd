@@ -187,7 +187,8 @@ Decimal times give the first and last days of the quarter that the
 tolerance puts them in, counted from the same boundary as the quarter
 and the year: April 2041 of a monthly index, held as
 2041.2499999999998, starts on 2041-04-01. Days whose year R's
-date-times cannot hold are \code{NA}, as in the other forms.
+date-times cannot hold are \code{NA}, as for dates, although the other forms
+of decimal times reach any year.
 }
 
 \section{Series on and off the quarters}{

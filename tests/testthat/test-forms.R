@@ -21,11 +21,40 @@ seq_bounds <- function(days, fs, type) {
 set.seed(30)
 all_days <- as.Date(sample(-36524:72683), origin = "1970-01-01")
 
+# expect_identical() over these days, reporting a fault in seconds: waldo's
+# diff of errors scattered over 109,000 shuffled days takes minutes each.
+expect_same_days <- function(got, want, label) {
+  differ <- which(is.na(got) != is.na(want) | (!is.na(got) & !is.na(want) & got != want))
+  if (!length(differ)) return(expect_identical(got, want, label = label))
+  expect_identical(got[head(differ, 10)], want[head(differ, 10)],
+                   label = paste0(label, ", the first of ", length(differ), " wrong days"))
+}
+
 test_that("every day of three centuries has its quarter's first and last day", {
   for (type in c("date_first", "date_last")) {
     for (fs in 1:12) {
       want <- seq_bounds(all_days, fs, type)
-      expect_identical(quarter_number(all_days, type, fs), want,
+      expect_same_days(quarter_number(all_days, type, fs), want,
+                       label = paste(type, "fiscal_start", fs))
+    }
+  }
+})
+
+test_that("days ten thousand years either side of year 0 have their quarter's days", {
+  # Quarter starts stepped by seq() back and forward from year 0, where
+  # format() and as.Date() of text no longer reach.
+  far_bounds <- function(days, fs, type) {
+    origin <- as.Date(sprintf("0000-%02d-01", fs))
+    starts <- c(rev(seq(origin, by = "-3 months", length.out = 48000))[-48000],
+                seq(origin, by = "3 months", length.out = 48000))
+    at <- findInterval(days, starts)
+    if (type == "date_first") starts[at] else starts[at + 1L] - 1
+  }
+  set.seed(33)
+  days <- as.Date(round(runif(4000, -4383000, 3652425)), origin = "1970-01-01")
+  for (type in c("date_first", "date_last")) {
+    for (fs in 1:12) {
+      expect_identical(quarter_number(days, type, fs), far_bounds(days, fs, type),
                        label = paste(type, "fiscal_start", fs))
     }
   }
@@ -37,7 +66,7 @@ test_that("lubridate's quarter() gives the same first and last days", {
   skip_if_not("type" %in% names(formals(lubridate::quarter)), "lubridate has no `type`")
   for (type in c("date_first", "date_last")) {
     for (fs in 1:12) {
-      expect_identical(quarter_number(all_days, type, fs),
+      expect_same_days(quarter_number(all_days, type, fs),
                        lubridate::quarter(all_days, type, fiscal_start = fs),
                        label = paste(type, "fiscal_start", fs))
     }
