@@ -85,6 +85,11 @@ test_that("a zone given as a POSIX TZ string, to the limits of its range", {
   for (tz in c("<+2459>-24:59:59<+2559>,J1/0,J365/25", "<-2459>24:59:59", "<+2459>-24:59:59")) {
     x <- .POSIXct(noon + rep(c(-1, 0, 1, 39600, 46800), each = 3), tz = tz)
     expect_as_posixlt(x, tz)
+    # A second either side of each local quarter boundary, where an offset
+    # at the very end of the bracket decides the day.
+    starts <- local_month_starts(tz)
+    x <- .POSIXct(rep(starts, each = 4) + c(-1, -1e-6, 0, 1), tz = tz)
+    expect_as_posixlt(x, paste(tz, "at local boundaries"))
   }
 })
 
