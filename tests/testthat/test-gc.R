@@ -160,10 +160,14 @@ test_that("every entry leaves R's protect stack as it found it", {
     labels = function() quarter_number(.Date(days), "label"),
     labels_spread = function() quarter_number(.Date(c(0, 1e7, NA)), "label"),
     # One time a zone's offsets leave open, which R converts.
-    zone = function() quarter_number(.POSIXct(c(days * 86400, 1585713600), tz = "America/New_York")),
+    zone = function() {
+      quarter_number(.POSIXct(c(days * 86400, 1585713600), tz = "America/New_York"))
+    },
     posixlt = function() quarter_number(as.POSIXlt(.Date(days))),
     posixlt_far = function() quarter_number(`$<-`(as.POSIXlt(.Date(0)), "year", 2e7)),
-    posixlt_altrep = function() quarter_number(`$<-`(as.POSIXlt(.Date(0)), "mday", .Call(make_over, 40L, NULL))),
+    posixlt_altrep = function() {
+      quarter_number(`$<-`(as.POSIXlt(.Date(0)), "mday", .Call(make_over, 40L, NULL)))
+    },
     rejected_copy = function() try(.Call(plovenix:::plovenix_rcpp_qtcopy, "a"), silent = TRUE)
   )
   for (name in names(calls)) {
