@@ -27,8 +27,11 @@
 #' `"Rcpp::not_compatible"`), and a `ts.eps` that is no tolerance, or a
 #' `type` or `fiscal_start` that [quarter_number()] does not know, is
 #' `"plovenix_error_argument"`. See [quarter_position()] and
-#' [quarter_number()]. Callers of the native entries through `.Call` get
-#' Rcpp's own `Rcpp::not_compatible` error for a wrong type.
+#' [quarter_number()]. Callers of the native entries of positions and
+#' numbers (`plovenix_rcpp_qtcopy`, `plovenix_rcpp_qtback`,
+#' `plovenix_rcpp_qtnumber`) through `.Call` get Rcpp's own
+#' `Rcpp::not_compatible` error for a wrong type; those of dates and
+#' date-times, which the R function feeds checked values, a plain R error.
 #'
 #' Every warning of the package inherits from `"plovenix_warning"`:
 #' [set_quarter_position()] warns with `"plovenix_warning_copy"` when it

@@ -40,8 +40,11 @@ cannot become a double vector is \code{"plovenix_error_type"} (also
 \code{"Rcpp::not_compatible"}), and a \code{ts.eps} that is no tolerance, or a
 \code{type} or \code{fiscal_start} that \code{\link[=quarter_number]{quarter_number()}} does not know, is
 \code{"plovenix_error_argument"}. See \code{\link[=quarter_position]{quarter_position()}} and
-\code{\link[=quarter_number]{quarter_number()}}. Callers of the native entries through \code{.Call} get
-Rcpp's own \code{Rcpp::not_compatible} error for a wrong type.
+\code{\link[=quarter_number]{quarter_number()}}. Callers of the native entries of positions and
+numbers (\code{plovenix_rcpp_qtcopy}, \code{plovenix_rcpp_qtback},
+\code{plovenix_rcpp_qtnumber}) through \code{.Call} get Rcpp's own
+\code{Rcpp::not_compatible} error for a wrong type; those of dates and
+date-times, which the R function feeds checked values, a plain R error.
 
 Every warning of the package inherits from \code{"plovenix_warning"}:
 \code{\link[=set_quarter_position]{set_quarter_position()}} warns with \code{"plovenix_warning_copy"} when it

@@ -472,10 +472,13 @@ extern "C" attribute_visible SEXP plovenix_calendar(SEXP x, SEXP per_day,
 // vector: a day in the local day's quarter for each time, and, as the
 // attribute "unresolved", the positions of those whose quarter the offsets
 // leave open (their day is infinite), which R converts itself. Like
-// plovenix_calendar, it cannot fail but in R's allocations and an ALTREP
-// class's methods, with nothing of ours alive.
+// plovenix_calendar, it refuses a type it does not read, and otherwise
+// fails only in R's allocations and an ALTREP class's methods, with
+// nothing of ours alive.
 extern "C" attribute_visible SEXP plovenix_zone_days(SEXP x,
                                                      SEXP fiscal_start) {
+  if (TYPEOF(x) != REALSXP)
+    Rf_error("seconds held as %s, not as doubles", Rf_type2char(TYPEOF(x)));
   const R_xlen_t n = XLENGTH(x);
   SEXP out = PROTECT(Rf_allocVector(REALSXP, n));
   Rf_setAttrib(out, R_NamesSymbol, Rf_getAttrib(x, R_NamesSymbol));
@@ -511,15 +514,30 @@ extern "C" attribute_visible SEXP plovenix_zone_days(SEXP x,
 // component, ints where every day fits in one, and has the names where
 // they are as long.
 extern "C" attribute_visible SEXP plovenix_lt_days(SEXP fields, SEXP names) {
+  if (TYPEOF(fields) != VECSXP || XLENGTH(fields) != 6)
+    Rf_error("POSIXlt fields passed as %s, not as a list of six",
+             Rf_type2char(TYPEOF(fields)));
   plovenix::lt_field f[6];
   R_xlen_t n = 0;
+  // An ALTREP field is read into a vector of ours through its region
+  // method, as every entry reads one; `read` holds those vectors.
+  SEXP read = PROTECT(Rf_allocVector(VECSXP, 6));
   for (int j = 0; j < 6; ++j) {
-    // DATAPTR_RO() of a compact sequence expands it, and may fail as an
-    // allocation does.
-    const SEXP v = plovenix::unwrapped(VECTOR_ELT(fields, j));
+    SEXP v = plovenix::unwrapped(VECTOR_ELT(fields, j));
     const bool ints = TYPEOF(v) == INTSXP;
-    f[j] = {ints ? static_cast<const int *>(DATAPTR_RO(v)) : nullptr,
-            ints ? nullptr : static_cast<const double *>(DATAPTR_RO(v)),
+    if (!ints && TYPEOF(v) != REALSXP)
+      Rf_error("a POSIXlt field held as %s, not as doubles or integers",
+               Rf_type2char(TYPEOF(v)));
+    if (ALTREP(v)) {
+      SEXP copy = Rf_allocVector(TYPEOF(v), XLENGTH(v));
+      SET_VECTOR_ELT(read, j, copy);
+      if (ints)
+        plovenix::read_values(v, XLENGTH(v), INTEGER(copy));
+      else
+        plovenix::read_values(v, XLENGTH(v), REAL(copy));
+      v = copy;
+    }
+    f[j] = {ints ? INTEGER_RO(v) : nullptr, ints ? nullptr : REAL_RO(v),
             XLENGTH(v)};
     if (f[j].length > n) n = f[j].length;
   }
@@ -533,6 +551,6 @@ extern "C" attribute_visible SEXP plovenix_lt_days(SEXP fields, SEXP names) {
   }
   if (!Rf_isNull(names) && XLENGTH(names) == n)
     Rf_setAttrib(out, R_NamesSymbol, names);
-  UNPROTECT(1);
+  UNPROTECT(2);
   return out;
 }

@@ -8,7 +8,12 @@ calls <- list(
   quarter_number = function() quarter_number(c(2020.25, 2020.5)),
   Date = function() quarter_number(as.Date(c("2020-04-01", "2020-07-01"))),
   IDate = function() quarter_number(structure(18353L, class = c("IDate", "Date"))),
-  UTC = function() quarter_number(.POSIXct(0, tz = "UTC"), "year.quarter")
+  UTC = function() quarter_number(.POSIXct(0, tz = "UTC"), "year.quarter"),
+  one_double = function() quarter_number(2020.25),
+  one_Date = function() quarter_number(as.Date("2020-04-01")),
+  label = function() quarter_number(as.Date("2020-04-01") + 0:1, "label"),
+  zone = function() quarter_number(.POSIXct(c(0, 1585713600), tz = "America/New_York")),
+  POSIXlt = function() quarter_number(as.POSIXlt("2020-04-01", tz = "UTC"))
 )
 refused <- vapply(calls, function(f) {
   err <- tryCatch(f(), error = identity)

@@ -158,7 +158,12 @@ test_that("a class that reports more values than it served is read as asked", {
   days[c(3, 700)] <- NA
   decimals <- runif(2000, 1900, 2100)
   seconds <- days * 86400 + 43200
+  int_seconds <- as.integer(round(runif(2000, -2.1e9, 2.1e9)))
+  int_seconds[c(5, 900)] <- NA
   lt_quarter <- function(x) as.POSIXlt(x)$mon %/% 3L + 1L
+  # A field's values shifted by 40 days, which carry into the month.
+  lt <- as.POSIXlt(.Date(days))
+  lt$mday <- .Call(make, lt$mday + 40L, NULL)
   cases <- list(
     list(label = "quarter_position", f = quarter_position,
          x = .Call(make, decimals, NULL), want = base_quarter(decimals)),
@@ -174,9 +179,20 @@ test_that("a class that reports more values than it served is read as asked", {
     list(label = "an integer Date", f = quarter_number,
          x = .Call(make, days, structure(0L, class = c("IDate", "Date"))),
          want = lt_quarter(.Date(days))),
+    list(label = "an IDate without Date", f = quarter_number,
+         x = .Call(make, days, structure(0L, class = "IDate")),
+         want = lt_quarter(.Date(days))),
     list(label = "a UTC POSIXct", f = quarter_number,
          x = .Call(make, seconds, .POSIXct(0, tz = "UTC")),
-         want = lt_quarter(.POSIXct(seconds, tz = "UTC")))
+         want = lt_quarter(.POSIXct(seconds, tz = "UTC"))),
+    list(label = "a POSIXct in New York", f = quarter_number,
+         x = .Call(make, seconds, .POSIXct(0, tz = "America/New_York")),
+         want = lt_quarter(.POSIXct(seconds, tz = "America/New_York"))),
+    list(label = "an integer POSIXct in New York", f = quarter_number,
+         x = .Call(make, int_seconds, .POSIXct(0L, tz = "America/New_York")),
+         want = lt_quarter(.POSIXct(as.double(int_seconds), tz = "America/New_York"))),
+    list(label = "a POSIXlt", f = quarter_number, x = lt,
+         want = lt_quarter(.Date(days + 40)))
   )
   for (case in cases) {
     got <- case$f(case$x)

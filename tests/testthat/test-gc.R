@@ -117,6 +117,44 @@ test_that("the quarters of dates survive a collection at every allocation of the
   }
 })
 
+test_that("labels, a zone's days and a POSIXlt's survive a collection at every allocation", {
+  on.exit(gctorture2(0))
+  make_over <- getNativeSymbolInfo("make_overreporting", altrep_fixtures())
+  set.seed(4)
+  days <- sample(-40000:60000, 300)
+  days[7] <- NA
+  lt <- as.POSIXlt(.Date(days))
+  label <- ifelse(is.na(days), NA, paste0(lt$year + 1900L, " Q", lt$mon %/% 3L + 1L))
+  # Seconds near quarter starts, some of which the zone's offsets leave open.
+  seconds <- days * 86400 + c(-3600, 0, 3600)
+  fields <- unclass(lt)[c("sec", "min", "hour", "mday", "mon", "year")]
+  # Two read through their methods, of one size, so that a copy freed too
+  # soon is the next one's memory.
+  fields$mday <- .Call(make_over, fields$mday, NULL)
+  fields$mon <- .Call(make_over, fields$mon, NULL)
+  # For the entries of zones and fields, the want is the entry's own answer
+  # untortured: their values are checked against as.POSIXlt() elsewhere.
+  cases <- list(
+    labels = list(call = function() .Call(plovenix:::plovenix_calendar, days, 1L, 1L, 4L),
+                  want = label),
+    zone_days = list(call = function() .Call(plovenix:::plovenix_zone_days, seconds, 1L)),
+    lt_days = list(call = function() .Call(plovenix:::plovenix_lt_days, fields, NULL))
+  )
+  for (name in names(cases)) {
+    call <- cases[[name]]$call
+    want <- if (is.null(cases[[name]]$want)) call() else cases[[name]]$want
+    for (w in torture_waits()) {
+      got <- local({
+        on.exit(.Internal(gctorture2(0L, 0L, FALSE)))
+        .Internal(gctorture2(1L, w, FALSE))
+        call()
+      })
+      reuse <- lapply(1:50, function(i) days * 0)
+      expect_identical(got, want, label = paste(name, "wait", w))
+    }
+  }
+})
+
 test_that("rejected calls survive a collection at every allocation", {
   # Building the R condition allocates a great deal; only `make torture`.
   skip_if(Sys.getenv("PLOVENIX_TORTURE_WAITS") == "", "run by make torture")
@@ -156,7 +194,19 @@ test_that("every entry leaves R's protect stack as it found it", {
     altrep_date = function() quarter_number(.Call(make_over, days, .Date(0))),
     compact_date = function() quarter_number(.Date(1:100)),
     utc = function() quarter_number(.POSIXct(days * 86400, tz = "UTC")),
-    logical_date = function() quarter_number(.Date(NA))
+    logical_date = function() quarter_number(.Date(NA)),
+    labels = function() quarter_number(.Date(days), "label"),
+    labels_spread = function() quarter_number(.Date(c(0, 1e7, NA)), "label"),
+    # One time a zone's offsets leave open, which R converts.
+    zone = function() {
+      quarter_number(.POSIXct(c(days * 86400, 1585713600), tz = "America/New_York"))
+    },
+    posixlt = function() quarter_number(as.POSIXlt(.Date(days))),
+    posixlt_far = function() quarter_number(`$<-`(as.POSIXlt(.Date(0)), "year", 2e7)),
+    posixlt_altrep = function() {
+      quarter_number(`$<-`(as.POSIXlt(.Date(0)), "mday", .Call(make_over, 40L, NULL)))
+    },
+    rejected_copy = function() try(.Call(plovenix:::plovenix_rcpp_qtcopy, "a"), silent = TRUE)
   )
   for (name in names(calls)) {
     said <- utils::capture.output(calls[[name]](), type = "message")

@@ -85,4 +85,15 @@ test_that("dates are read as the type their days are held in", {
     expect_error(.Call(plovenix:::plovenix_calendar, x, 1L, 1L, FALSE),
                  "not as doubles or integers", label = typeof(x))
   }
+  # So do the entries for a zone's seconds (doubles only: a compact
+  # sequence would be read as doubles) and for a POSIXlt's fields.
+  for (x in list(1:3, c(0L, NA), NA, "2020", list(1))) {
+    expect_error(.Call(plovenix:::plovenix_zone_days, x, 1L),
+                 "not as doubles", label = typeof(x))
+    fields <- rep(list(0L), 6)
+    fields[[4]] <- x
+    if (is.numeric(x)) next
+    expect_error(.Call(plovenix:::plovenix_lt_days, fields, NULL),
+                 "not as doubles or integers", label = typeof(x))
+  }
 })
