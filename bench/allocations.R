@@ -1,7 +1,7 @@
 # What quarter_position() allocates at n = 1e7 on the R that runs it, for the
 # inputs whose reading differs between R releases: R's wrappers (a time()
 # index, a vector whose payload another variable holds) and zoo's yearqtr.
-# Each must allocate its result (80,000,048 B) and the seed only, and leave
+# Each must allocate its result (80,000,048 B) only, and leave
 # its argument's values and attributes as they were. Prints one markdown
 # row per input; tools/bench-allocations.sh runs it on every R that CI
 # checks and writes README's table.
@@ -28,9 +28,8 @@ for (label in names(inputs)) {
   if (is.null(made)) next
   x <- if (is.list(made)) made$x else made
   twin <- if (is.list(made)) inputs[[label]]()$x else inputs[[label]]()
-  quarter_position(x)  # the seed exists, and the R code is compiled
-  bytes <- as.numeric(bench::mark(quarter_position(x), iterations = 1,
-                                  check = FALSE)$mem_alloc)
+  quarter_position(x)  # the R code is compiled
+  bytes <- as.numeric(bench::bench_memory(quarter_position(x))$mem_alloc)
   kept <- identical(x[seq_len(n)], twin[seq_len(n)]) &&
     identical(attributes(x), attributes(twin))
   cat(sprintf("| %s | %s | %s | %s |\n", label, getRversion(),

@@ -183,10 +183,10 @@ write.csv(copy_target, file.path(out_dir, "copy-target.csv"), row.names = FALSE)
 
 # 5. Allocations, each of one call (bench::mark() would evaluate a call
 #    more than once, and an in-place call would then meet its own result):
-#    quarter_position() allocates exactly its result plus the random-number
-#    seed that PutRNGstate writes back; set_quarter_position() only the
-#    seed, but for the first call on a wrapper whose payload is shared,
-#    which gives the wrapper a copy of its own. tests/testthat/
+#    quarter_position() allocates exactly its result, as it opens no
+#    random-number scope; set_quarter_position() only the seed that
+#    PutRNGstate writes back, but for the first call on a wrapper whose
+#    payload is shared, which gives the wrapper a copy of its own. tests/testthat/
 #    test-allocations.R holds the same rules.
 memory_of <- function(call) as.numeric(bench::bench_memory(call)$mem_alloc)
 # The class rules' first call compiles them, which allocates: not counted.
@@ -228,14 +228,14 @@ allocs <- data.frame(
   allocated = c(seed_bytes, result_bytes, time_first, shared_first, shared_later,
                 yearqtr_bytes),
   of_which = c("the seed",
-               sprintf("the result (%s B) and the seed", format(vector_bytes, big.mark = ",")),
+               sprintf("the result (%s B)", format(vector_bytes, big.mark = ",")),
                "one payload copy and the seed", "one payload copy and the seed",
-               "the seed", "the result and the seed")
+               "the seed", "the result")
 )
 allocs <- allocs[!is.na(allocs$allocated), ]
 print(allocs, row.names = FALSE)
-stopifnot(result_bytes == vector_bytes + seed_bytes, time_first == result_bytes,
-          shared_first == result_bytes, shared_later == seed_bytes)
+stopifnot(result_bytes == vector_bytes, time_first == vector_bytes + seed_bytes,
+          shared_first == time_first, shared_later == seed_bytes)
 rm(x7, index, payload, wrapped)
 
 # 6. Nanoseconds per element against n, log-log: the medians, and beside
